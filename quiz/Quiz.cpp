@@ -1,0 +1,233 @@
+#include "Quiz.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace quiz {
+
+namespace {
+
+constexpr int OffsetLoad = 130;
+constexpr int OffsetCheckSolution = 170;
+constexpr int OffsetCheckEnd = 80;
+constexpr int OffsetExamSolution = 150;
+constexpr int OffsetExamEnd = 65;
+constexpr std::string_view StartProgress = "0/0  (0%)";
+
+// Our own texts are ASCII and file names are in the system's UTF-8; either reads as UTF-8.
+constexpr TEncoding OwnText = TEncoding::Utf8;
+
+std::string Quoted(std::string_view path) { return "\"" + std::string(FileNamePart(path)) + "\""; }
+
+}  // namespace
+
+std::int64_t PercentRight(std::int64_t correct, std::int64_t asked) { return 100 * correct / asked; }
+
+std::string ProgressText(std::int64_t correct, std::int64_t asked)
+{
+    return std::to_string(correct) + "/" + std::to_string(asked) + "  (" + std::to_string(PercentRight(correct, asked)) + "%)";
+}
+
+std::string ExamMark(std::int64_t correct, std::int64_t asked, std::string_view decimalSeparator)
+{
+    const std::int64_t hundredths = 100 + 500 * correct / asked;
+    std::string mark = std::to_string(hundredths / 100);
+    std::int64_t fraction = hundredths % 100;
+    if (fraction == 0)
+        return mark;
+    mark += decimalSeparator;
+    if (fraction < 10)
+        mark += '0';
+    if (fraction % 10 == 0)
+        fraction /= 10;
+    return mark + std::to_string(fraction);
+}
+
+std::string_view FileNamePart(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::uint64_t TQuiz::ClockSeed()
+{
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+TQuiz::TQuiz(IAskView& view, TSeedSource seedSource, std::string decimalSeparator)
+    : View(view), SeedSource(std::move(seedSource)), DecimalSeparator(std::move(decimalSeparator))
+{
+    Asked_.fill(-1);
+}
+
+bool TQuiz::OpenTable(const std::string& path)
+{
+    const vocab::TLoadResult result = Table_.LoadTable(path);
+    switch (result.Status) {
+    case vocab::TLoadStatus::OpenFailed:
+        View.ShowInfo("Cannot open " + Quoted(path) + ": " + result.Reason, OffsetLoad, OwnText);
+        return false;
+    case vocab::TLoadStatus::ReadFailed:
+        View.ReportError("Cannot read " + Quoted(path) + ": " + result.Reason, OwnText);
+        return false;
+    case vocab::TLoadStatus::TooLarge:
+        View.ShowInfo("Cannot open " + Quoted(path) + ": it holds more datasets than fit in " +
+                          std::to_string(Table_.KeepLimit >> 20) + " MiB",
+                      OffsetLoad, OwnText);
+        return false;
+    case vocab::TLoadStatus::Loaded:
+        break;
+    }
+    if (result.HasInvalid)
+        View.ShowInfo("Table contains some invalid Datasets", OffsetLoad, OwnText);
+    return true;
+}
+
+void TQuiz::ShowStart(std::string_view modeText, const std::string& path)
+{
+    View.SetText(TDisplay::Action, std::string(modeText) + std::string(FileNamePart(path)), OwnText);
+}
+
+void TQuiz::ShowQuestionNo(std::int64_t total)
+{
+    View.SetText(TDisplay::Anz_Fragen, std::to_string(QuestionNo_) + "/" + std::to_string(total), OwnText);
+}
+
+void TQuiz::ShowSolution(int dx)
+{
+    // Shown whole: a check goes on only once the solution is typed, so a cut one could never be passed.
+    View.ShowInfo("Solution : " + std::string(Table_.GetSolution()), dx, Table_.Encoding);
+}
+
+void TQuiz::Abfragen1Click()
+{
+    Table_.FreeTable();
+    const std::optional<std::string> path = View.RunOpenDialog();
+    if (!path || !OpenTable(*path))
+        return;
+    // An empty table has no last question, so its check could never end.
+    if (Table_.Count == 0) {
+        View.ShowInfo("Table contains no Datasets", OffsetLoad, OwnText);
+        Table_.FreeTable();
+        return;
+    }
+    Table_.GotoDataset(0);
+    View.SetText(TDisplay::Deutsch, Table_.GetQuestion(), Table_.Encoding);
+    View.EnableAnswer(true);
+    ShowStart("Check : ", *path);
+    QuizMode_ = TQuizMode::qmCheck;
+    View.FocusAnswer();
+    QuestionNo_ = 1;
+    CorrectCount_ = 0;
+    FailCount_ = 0;
+    ShowQuestionNo(Table_.Count);
+    View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnText);
+}
+
+void TQuiz::Prfung1Click()
+{
+    Table_.FreeTable();
+    const std::optional<std::string> path = View.RunOpenDialog();
+    if (!path || !OpenTable(*path))
+        return;
+    if (Table_.Count < ExamSize_) {
+        View.ShowInfo("Not enough words to start a exam", OffsetLoad, OwnText);
+        Table_.FreeTable();
+        return;
+    }
+    Random.seed(SeedSource());
+    Asked_.fill(-1);
+    ShowStart("Exam : ", *path);
+    QuizMode_ = TQuizMode::qmExam;
+    QuestionNo_ = 1;
+    CorrectCount_ = 0;
+    DrawQuestion(1);
+    View.EnableAnswer(true);
+    View.FocusAnswer();
+    ShowQuestionNo(ExamSize_);
+    View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnText);
+}
+
+void TQuiz::EnglischKeyDown(TKey key)
+{
+    if (key != TKey::Enter || !Table_.TableLoaded())
+        return;
+    const std::optional<std::string> typed = View.ReadAnswer(Table_.Encoding);
+    const bool right = typed && *typed == Table_.GetSolution();
+    if (QuizMode_ == TQuizMode::qmCheck)
+        CheckAnswer(right);
+    else
+        ExamAnswer(right);
+}
+
+void TQuiz::CheckAnswer(bool right)
+{
+    if (right) {
+        if (FailCount_ == 0)
+            ++CorrectCount_;
+        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
+        if (QuestionNo_ == Table_.Count) {
+            View.ShowInfo("You have finished your check with " + std::to_string(PercentRight(CorrectCount_, QuestionNo_)) +
+                              "% correct answers.",
+                          OffsetCheckEnd, OwnText);
+            EndQuiz();
+        } else {
+            Table_.GotoDataset(QuestionNo_);
+            View.SetText(TDisplay::Deutsch, Table_.GetQuestion(), Table_.Encoding);
+            ++QuestionNo_;
+            ShowQuestionNo(Table_.Count);
+            FailCount_ = 0;
+        }
+    } else {
+        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
+        ShowSolution(OffsetCheckSolution);
+        ++FailCount_;
+    }
+    View.ClearAnswer();
+}
+
+void TQuiz::ExamAnswer(bool right)
+{
+    if (right)
+        ++CorrectCount_;
+    else
+        ShowSolution(OffsetExamSolution);
+    View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
+    View.ClearAnswer();
+    // Once every dataset has been asked the exam is over, even if its size was raised past the table.
+    if (QuestionNo_ < ExamSize_ && QuestionNo_ < Table_.Count) {
+        ++QuestionNo_;
+        ShowQuestionNo(ExamSize_);
+        DrawQuestion(static_cast<int>(QuestionNo_));
+    } else {
+        View.ShowInfo("You have finished your exam with " + std::to_string(PercentRight(CorrectCount_, QuestionNo_)) +
+                          "% (mark " + ExamMark(CorrectCount_, QuestionNo_, DecimalSeparator) + ") correct answers.",
+                      OffsetExamEnd, OwnText);
+        EndQuiz();
+    }
+}
+
+// Draws again until the dataset was not asked before in this exam, so every one is equally likely.
+void TQuiz::DrawQuestion(int k)
+{
+    std::uniform_int_distribution<std::int64_t> draw(0, Table_.Count - 1);
+    const auto earlier = Asked_.begin();
+    const auto place = earlier + (k - 1);
+    do
+        *place = draw(Random);
+    while (std::find(earlier, place, *place) != place);
+    Table_.GotoDataset(*place);
+    View.SetText(TDisplay::Deutsch, Table_.GetQuestion(), Table_.Encoding);
+}
+
+void TQuiz::EndQuiz()
+{
+    View.SetText(TDisplay::Action, "", OwnText);
+    View.EnableAnswer(false);
+    Table_.FreeTable();
+    View.SetText(TDisplay::Deutsch, "", OwnText);
+    View.SetText(TDisplay::Anz_Fragen, "", OwnText);
+    View.SetText(TDisplay::Anz_Richtige, "", OwnText);
+}
+
+}  // namespace quiz

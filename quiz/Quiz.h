@@ -1,0 +1,81 @@
+// The drill: the one table, the state of the quiz that runs, and its two modes.
+// A check walks the table in file order until each solution is typed; an exam asks
+// ExamSize random datasets once each and ends with a percentage and a mark.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "quiz/AskView.h"
+#include "vocab/TxtTable.h"
+
+namespace quiz {
+
+enum class TQuizMode : std::uint8_t { qmCheck = 0, qmExam = 1 };
+enum class TKey { Enter, Other };
+
+inline constexpr int MaxExamSize = 100;
+inline constexpr std::array<int, 4> ExamSizes = {10, 25, 50, 100};
+
+std::int64_t PercentRight(std::int64_t correct, std::int64_t asked);
+std::string ProgressText(std::int64_t correct, std::int64_t asked);
+// 1 + 5 * correct / asked, cut to two decimals, in its shortest form.
+std::string ExamMark(std::int64_t correct, std::int64_t asked, std::string_view decimalSeparator);
+// The text after the path's last '/'.
+std::string_view FileNamePart(std::string_view path);
+
+class TQuiz {
+public:
+    using TSeedSource = std::function<std::uint64_t()>;
+
+    // The seed source is asked anew at every exam start; by default it reads the clock.
+    explicit TQuiz(IAskView& view, TSeedSource seedSource = ClockSeed, std::string decimalSeparator = ".");
+
+    void Abfragen1Click();
+    void Prfung1Click();
+    void EnglischKeyDown(TKey key);
+    void EndQuiz();
+
+    int ExamSize() const { return ExamSize_; }
+    void SetExamSize(int size) { ExamSize_ = size; }
+    // The question of the exam that was asked as question k, 1-based; -1 where none was drawn.
+    std::int64_t Asked(int k) const { return Asked_[static_cast<std::size_t>(k - 1)]; }
+
+    vocab::TTxtTable& Table() { return Table_; }
+    const vocab::TTxtTable& Table() const { return Table_; }
+    TQuizMode QuizMode() const { return QuizMode_; }
+    std::int64_t QuestionNo() const { return QuestionNo_; }
+    std::int64_t CorrectCount() const { return CorrectCount_; }
+    std::int64_t FailCount() const { return FailCount_; }
+
+    static std::uint64_t ClockSeed();
+
+private:
+    // Loads the chosen file and says why when it cannot be drilled; true when the table is ready.
+    bool OpenTable(const std::string& path);
+    void CheckAnswer(bool right);
+    void ExamAnswer(bool right);
+    void DrawQuestion(int k);
+    void ShowQuestionNo(std::int64_t total);
+    void ShowSolution(int dx);
+    void ShowStart(std::string_view modeText, const std::string& path);
+
+    IAskView& View;
+    TSeedSource SeedSource;
+    std::string DecimalSeparator;
+    std::mt19937_64 Random;
+
+    vocab::TTxtTable Table_;
+    TQuizMode QuizMode_ = TQuizMode::qmCheck;
+    std::int64_t QuestionNo_ = 0;
+    std::int64_t CorrectCount_ = 0;
+    std::int64_t FailCount_ = 0;
+    int ExamSize_ = 10;
+    std::array<std::int64_t, MaxExamSize> Asked_{};
+};
+
+}  // namespace quiz

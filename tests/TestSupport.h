@@ -1,0 +1,111 @@
+// Test fixtures: a temporary folder for vocabulary files, and a view that records what the quiz shows.
+#pragma once
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quiz/AskView.h"
+
+namespace testing_support {
+
+class TTempDir {
+public:
+    TTempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quibrell-test-XXXXXX").string();
+        Path = ::mkdtemp(pattern.data());
+    }
+    ~TTempDir() { std::filesystem::remove_all(Path); }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const auto file = Path / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file.string();
+    }
+
+    std::filesystem::path Path;
+};
+
+struct TMessage {
+    std::string Text;
+    int Dx;  // -1 for the general error report
+    bool operator==(const TMessage&) const = default;
+};
+
+// Plays the window: keeps the four texts and the answer box, logs every call in order,
+// and answers the file dialog from a script.
+class TFakeView : public quiz::IAskView {
+public:
+    std::optional<std::string> RunOpenDialog() override
+    {
+        Log.push_back("dialog");
+        if (DialogAnswers.empty())
+            return std::nullopt;
+        auto answer = DialogAnswers.front();
+        DialogAnswers.pop_front();
+        return answer;
+    }
+    void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override
+    {
+        Texts[display] = std::string(text);
+        Encodings[display] = encoding;
+        Log.push_back(Name(display) + "=" + std::string(text));
+    }
+    std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return Answer; }
+    void ClearAnswer() override
+    {
+        Answer = "";
+        Log.push_back("clear");
+    }
+    void EnableAnswer(bool enabled) override
+    {
+        AnswerEnabled = enabled;
+        Log.push_back(enabled ? "enable" : "disable");
+    }
+    void FocusAnswer() override { Log.push_back("focus"); }
+    void ShowInfo(std::string_view text, int dx, quiz::TEncoding) override
+    {
+        Messages.push_back({std::string(text), dx});
+        Log.push_back("info(" + std::to_string(dx) + ")=" + std::string(text));
+    }
+    void ReportError(std::string_view text, quiz::TEncoding) override
+    {
+        Messages.push_back({std::string(text), -1});
+        Log.push_back("error=" + std::string(text));
+    }
+
+    std::string Text(quiz::TDisplay display) const
+    {
+        const auto it = Texts.find(display);
+        return it == Texts.end() ? "" : it->second;
+    }
+    static std::string Name(quiz::TDisplay display)
+    {
+        switch (display) {
+        case quiz::TDisplay::Deutsch: return "Deutsch";
+        case quiz::TDisplay::Action: return "Action";
+        case quiz::TDisplay::Anz_Fragen: return "Anz_Fragen";
+        case quiz::TDisplay::Anz_Richtige: return "Anz_Richtige";
+        }
+        return "?";
+    }
+
+    std::deque<std::optional<std::string>> DialogAnswers;
+    std::optional<std::string> Answer = "";
+    bool AnswerEnabled = false;
+    std::map<quiz::TDisplay, std::string> Texts;
+    std::map<quiz::TDisplay, quiz::TEncoding> Encodings;
+    std::vector<TMessage> Messages;
+    std::vector<std::string> Log;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,368 @@
+#include "TxtTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vocab {
+
+namespace {
+
+constexpr char Cr = '\r';
+constexpr char Lf = '\n';
+constexpr char Tab = '\t';
+constexpr char CtrlZ = 26;
+constexpr std::size_t BlockSize = 64 * 1024;
+
+// Validates UTF-8 block by block: strict, so no overlong forms, surrogates or code points past U+10FFFF.
+class TUtf8Validator {
+public:
+    void Feed(const unsigned char* p, std::size_t n)
+    {
+        std::size_t i = 0;
+        while (Valid && i < n) {
+            if (Need == 0) {
+                while (i + 8 <= n) {
+                    std::uint64_t word;
+                    std::memcpy(&word, p + i, 8);
+                    if (word & 0x8080808080808080ULL)
+                        break;
+                    i += 8;
+                }
+                if (i == n)
+                    break;
+                StartSequence(p[i++]);
+            } else {
+                const unsigned char c = p[i++];
+                if (c < Low || c > High)
+                    Valid = false;
+                --Need;
+                Low = 0x80;
+                High = 0xBF;
+            }
+        }
+    }
+    bool Complete() const { return Valid && Need == 0; }
+
+private:
+    void StartSequence(unsigned char c)
+    {
+        if (c < 0x80)
+            return;
+        if (c >= 0xC2 && c <= 0xDF)
+            Expect(1, 0x80, 0xBF);
+        else if (c == 0xE0)
+            Expect(2, 0xA0, 0xBF);
+        else if (c == 0xED)
+            Expect(2, 0x80, 0x9F);
+        else if (c >= 0xE1 && c <= 0xEF)
+            Expect(2, 0x80, 0xBF);
+        else if (c == 0xF0)
+            Expect(3, 0x90, 0xBF);
+        else if (c >= 0xF1 && c <= 0xF3)
+            Expect(3, 0x80, 0xBF);
+        else if (c == 0xF4)
+            Expect(3, 0x80, 0x8F);
+        else
+            Valid = false;
+    }
+    void Expect(int need, unsigned char low, unsigned char high)
+    {
+        Need = need;
+        Low = low;
+        High = high;
+    }
+
+    bool Valid = true;
+    int Need = 0;
+    unsigned char Low = 0x80;
+    unsigned char High = 0xBF;
+};
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : Fd(fd) {}
+    ~TFileDescriptor()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    int Fd;
+};
+
+}  // namespace
+
+// Cuts the text into lines and datasets as the blocks arrive, keeping at most
+// MaxSideLength bytes of each side however long a line runs.
+class TTableBuilder {
+public:
+    explicit TTableBuilder(TTxtTable& table) : Table(table) {}
+
+    // False once the text has ended (Ctrl-Z) or the table outgrew its room (TooLarge).
+    bool Feed(const char* p, std::size_t n)
+    {
+        const char* end = static_cast<const char*>(std::memchr(p, CtrlZ, n));
+        const bool textEnds = end != nullptr;
+        if (textEnds)
+            n = static_cast<std::size_t>(end - p);
+        Utf8.Feed(reinterpret_cast<const unsigned char*>(p), n);
+
+        if (SkipLf && n > 0) {
+            if (*p == Lf) {
+                ++p;
+                --n;
+            }
+            SkipLf = false;
+        }
+        while (n > 0) {
+            const char* cr = static_cast<const char*>(std::memchr(p, Cr, n));
+            if (!cr) {
+                AddToLine(p, n);
+                break;
+            }
+            const std::size_t len = static_cast<std::size_t>(cr - p);
+            AddToLine(p, len);
+            if (!EndLine())
+                return false;
+            p = cr + 1;
+            n -= len + 1;
+            if (n == 0)
+                SkipLf = true;
+            else if (*p == Lf) {
+                ++p;
+                --n;
+            }
+        }
+        return !textEnds;
+    }
+
+    // False when the last line did not fit.
+    bool Finish()
+    {
+        if (!EndLine())
+            return false;
+        Table.Encoding = Utf8.Complete() ? TEncoding::Utf8 : TEncoding::Windows1252;
+        if (Table.Encoding == TEncoding::Utf8)
+            DropSplitCharacters();
+        return true;
+    }
+
+    bool HasInvalid = false;
+    bool TooLarge = false;
+
+private:
+    // Keeps the line's first MaxSideLength bytes before and after its first TAB, and a second TAB if
+    // there is one, which is all that splitting the line needs.
+    void AddToLine(const char* p, std::size_t n)
+    {
+        if (n == 0)
+            return;
+        auto& arena = Table.Arena;
+        if (!InLine) {
+            InLine = true;
+            LineStart = arena.size();
+            arena.append(2, '\0');
+        }
+        while (n > 0 && Tabs < 2) {
+            const char* tab = static_cast<const char*>(std::memchr(p, Tab, n));
+            const std::size_t len = tab ? static_cast<std::size_t>(tab - p) : n;
+            const std::size_t kept = std::min(len, MaxSideLength - SideLength);
+            arena.append(p, kept);
+            SideLength += kept;
+            if (!tab)
+                break;
+            arena += Tab;
+            ++Tabs;
+            SideLength = 0;
+            p = tab + 1;
+            n -= len + 1;
+        }
+    }
+
+    bool EndLine()
+    {
+        if (!InLine)
+            return true;
+        auto& arena = Table.Arena;
+        const TTxtDataset dataset = SplitDataset(std::string_view(arena).substr(LineStart + 2));
+        if (dataset.Valid) {
+            arena[LineStart] = static_cast<char>(dataset.Question.size());
+            arena[LineStart + 1] = static_cast<char>(dataset.Solution.size());
+        } else {
+            HasInvalid = true;
+            arena.resize(LineStart);
+            arena += static_cast<char>(InvalidQuestion.size());
+            arena += '\0';
+            arena += InvalidQuestion;
+            arena += Tab;
+        }
+        Table.Offsets.push_back(static_cast<std::uint32_t>(LineStart));
+        ++Table.Count;
+        InLine = false;
+        Tabs = 0;
+        SideLength = 0;
+        const std::uint64_t kept = arena.size() + Table.Offsets.size() * sizeof(std::uint32_t);
+        // The next line adds at most two sides, two TABs and their lengths; stop before it could overflow.
+        TooLarge = kept + 2 * MaxSideLength + 4 + sizeof(std::uint32_t) > Table.KeepLimit;
+        return !TooLarge;
+    }
+
+    // In a UTF-8 text a side cut at MaxSideLength may end inside a character, which nobody could type.
+    void DropSplitCharacters()
+    {
+        auto& arena = Table.Arena;
+        for (const std::uint32_t start : Table.Offsets) {
+            const auto questionLength = static_cast<unsigned char>(arena[start]);
+            const auto solutionLength = static_cast<unsigned char>(arena[start + 1]);
+            char* question = arena.data() + start + 2;
+            const std::size_t newQuestion = TrimSplitCharacter({question, questionLength}).size();
+            const std::size_t newSolution = TrimSplitCharacter({question + questionLength + 1, solutionLength}).size();
+            if (newQuestion != questionLength)
+                std::memmove(question + newQuestion, question + questionLength, 1 + newSolution);
+            arena[start] = static_cast<char>(newQuestion);
+            arena[start + 1] = static_cast<char>(newSolution);
+        }
+    }
+
+    TTxtTable& Table;
+    TUtf8Validator Utf8;
+    bool SkipLf = false;
+    bool InLine = false;
+    int Tabs = 0;
+    std::size_t LineStart = 0;
+    std::size_t SideLength = 0;
+};
+
+TTxtDataset SplitDataset(std::string_view line)
+{
+    TTxtDataset dataset;
+    const std::size_t tab = line.find(Tab);
+    if (tab != std::string_view::npos && line.find(Tab, tab + 1) == std::string_view::npos) {
+        dataset.Question = line.substr(0, std::min(tab, MaxSideLength));
+        dataset.Solution = line.substr(tab + 1, MaxSideLength);
+        dataset.Valid = true;
+    } else {
+        dataset.Question = InvalidQuestion;
+    }
+    return dataset;
+}
+
+std::string_view TrimSplitCharacter(std::string_view text)
+{
+    std::size_t lead = text.size();
+    for (int back = 0; back < 4 && lead > 0; ++back) {
+        const auto c = static_cast<unsigned char>(text[--lead]);
+        if ((c & 0xC0) != 0x80) {
+            const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            return text.size() - lead < length ? text.substr(0, lead) : text;
+        }
+    }
+    return text;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    TUtf8Validator validator;
+    validator.Feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return validator.Complete();
+}
+
+TLoadResult TTxtTable::LoadTable(const std::string& path)
+{
+    FreeTable();
+    FileName = path;
+    TLoadResult result;
+
+    // Non-blocking, so that choosing a pipe cannot hang the open; only regular files are read.
+    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Fd < 0) {
+        result.Reason = SystemReason(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(file.Fd, &info) != 0) {
+        result.Reason = SystemReason(errno);
+        return result;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        result.Reason = SystemReason(EISDIR);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.Reason = "Not a regular file";
+        return result;
+    }
+
+    Count = 0;
+    // Only the pages actually written count, so reserving the file's size costs no memory.
+    Arena.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size, KeepLimit)));
+    TTableBuilder builder(*this);
+    std::vector<char> block(BlockSize);
+    result.Status = TLoadStatus::Loaded;
+    for (;;) {
+        const ssize_t got = ::read(file.Fd, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result.Status = TLoadStatus::ReadFailed;
+            result.Reason = SystemReason(errno);
+            break;
+        }
+        if (got == 0 || !builder.Feed(block.data(), static_cast<std::size_t>(got)))
+            break;
+    }
+    if (result.Status == TLoadStatus::Loaded && (builder.TooLarge || !builder.Finish()))
+        result.Status = TLoadStatus::TooLarge;
+    if (result.Status != TLoadStatus::Loaded) {
+        std::string().swap(Arena);
+        std::vector<std::uint32_t>().swap(Offsets);
+        return result;
+    }
+    result.HasInvalid = builder.HasInvalid;
+    Current = Count;
+    Loaded = true;
+    return result;
+}
+
+bool TTxtTable::GotoDataset(std::int64_t i)
+{
+    if (!Loaded || i >= Count)
+        return false;
+    Current = std::max<std::int64_t>(i, 0);
+    return true;
+}
+
+std::string_view TTxtTable::GetQuestion() const
+{
+    if (!Loaded || Current >= Count)
+        return {};
+    const std::uint32_t start = Offsets[static_cast<std::size_t>(Current)];
+    return {Arena.data() + start + 2, static_cast<unsigned char>(Arena[start])};
+}
+
+std::string_view TTxtTable::GetSolution() const
+{
+    if (!Loaded || Current >= Count)
+        return {};
+    const std::uint32_t start = Offsets[static_cast<std::size_t>(Current)];
+    const auto questionLength = static_cast<unsigned char>(Arena[start]);
+    return {Arena.data() + start + 3 + questionLength, static_cast<unsigned char>(Arena[start + 1])};
+}
+
+void TTxtTable::FreeTable()
+{
+    if (!Loaded)
+        return;
+    std::string().swap(Arena);
+    std::vector<std::uint32_t>().swap(Offsets);
+    Loaded = false;
+}
+
+}  // namespace vocab

@@ -1,0 +1,67 @@
+// The vocabulary table: every dataset of one file in file order, with a cursor.
+// Texts stay the file's own bytes; the table only notes which encoding they read as.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vocab {
+
+inline constexpr std::size_t MaxSideLength = 255;
+inline constexpr std::string_view InvalidQuestion = "invalid Dataset (Solution : \"\")";
+
+// UTF-8 when the whole text is valid UTF-8, otherwise one byte per character.
+enum class TEncoding { Utf8, Windows1252 };
+
+// A view into the line it was split from.
+struct TTxtDataset {
+    std::string_view Question;
+    std::string_view Solution;
+    bool Valid = false;
+};
+
+// One non-empty line cut at its TAB; a line without exactly one TAB becomes the placeholder.
+TTxtDataset SplitDataset(std::string_view line);
+
+// Drops a UTF-8 sequence left incomplete at the end of text by a length cut.
+std::string_view TrimSplitCharacter(std::string_view text);
+
+bool IsValidUtf8(std::string_view text);
+
+enum class TLoadStatus { Loaded, OpenFailed, ReadFailed, TooLarge };
+
+struct TLoadResult {
+    TLoadStatus Status = TLoadStatus::OpenFailed;
+    std::string Reason;           // the system's words when opening or reading failed
+    bool HasInvalid = false;      // some line lacked a single TAB
+};
+
+class TTxtTable {
+public:
+    // Room for the kept texts and their index; a larger table is refused rather than exhausting memory.
+    static constexpr std::uint64_t DefaultKeepLimit = std::uint64_t{1} << 30;
+    std::uint64_t KeepLimit = DefaultKeepLimit;
+
+    bool TableLoaded() const { return Loaded; }
+    TLoadResult LoadTable(const std::string& path);
+    bool GotoDataset(std::int64_t i);
+    std::string_view GetQuestion() const;
+    std::string_view GetSolution() const;
+    void FreeTable();
+
+    std::int64_t Count = 0;      // datasets of the last load that opened its file
+    std::string FileName;        // path given to the last load
+    bool Loaded = false;
+    std::int64_t Current = 0;    // the cursor; Count stands for the empty dataset that ends the table
+    TEncoding Encoding = TEncoding::Utf8;
+
+private:
+    friend class TTableBuilder;
+    // Each dataset is [question length][solution length][question][TAB][solution] in one arena.
+    std::string Arena;
+    std::vector<std::uint32_t> Offsets;
+};
+
+}  // namespace vocab
