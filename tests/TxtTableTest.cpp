@@ -101,6 +101,11 @@ TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
          u},
         {"utf-8 cut keeps the solution when the question shrinks", X254 + "\xC3\xA9\t\xC3\xBC", {{X254, "\xC3\xBC"}}, false, u},
         {"utf-8 character that ends at the cut stays", std::string(253, 'x') + "\xC3\xA9" + "z\tb", {{std::string(253, 'x') + "\xC3\xA9", "b"}}, false, u},
+        {"utf-8 cut moves the datasets after it",
+         X254 + "\xC3\xA9\tb\r\nno tab\r\nc\t\xC3\xA4\r\n",
+         {{X254, "b"}, {Invalid, ""}, {"c", "\xC3\xA4"}},
+         true,
+         u},
         {"single-byte text cuts at 255 bytes", X254 + "\xC3\xA9\tb\r\n\xFF\t", {{X254 + "\xC3", "b"}, {"\xFF", ""}}, false, w},
     };
     TTempDir dir;

@@ -1,6 +1,7 @@
 #include "TxtTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,11 +26,15 @@ public:
         std::size_t i = 0;
         while (Valid && i < n) {
             if (Need == 0) {
+                // ASCII eight bytes at a time, then straight to the first byte that is not.
                 while (i + 8 <= n) {
                     std::uint64_t word;
                     std::memcpy(&word, p + i, 8);
-                    if (word & 0x8080808080808080ULL)
+                    const std::uint64_t high = word & 0x8080808080808080ULL;
+                    if (high) {
+                        i += (std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high)) / 8;
                         break;
+                    }
                     i += 8;
                 }
                 if (i == n)
@@ -128,7 +133,11 @@ public:
                 break;
             }
             const std::size_t len = static_cast<std::size_t>(cr - p);
-            AddToLine(p, len);
+            // Most lines lie whole in the block and are short enough to keep as they are.
+            if (!InLine && len <= MaxSideLength)
+                AddShortLine(p, len);
+            else
+                AddToLine(p, len);
             if (!EndLine())
                 return false;
             p = cr + 1;
@@ -149,7 +158,7 @@ public:
         if (!EndLine())
             return false;
         Table.Encoding = Utf8.Complete() ? TEncoding::Utf8 : TEncoding::Windows1252;
-        if (Table.Encoding == TEncoding::Utf8)
+        if (Table.Encoding == TEncoding::Utf8 && SomeLineLong)
             DropSplitCharacters();
         return true;
     }
@@ -158,18 +167,31 @@ public:
     bool TooLarge = false;
 
 private:
+    void StartLine()
+    {
+        InLine = true;
+        LineStart = Table.Arena.size();
+    }
+
+    // No side of a line this short can be cut, so all of it is kept.
+    void AddShortLine(const char* p, std::size_t n)
+    {
+        if (n == 0)
+            return;
+        StartLine();
+        Table.Arena.append(p, n);
+    }
+
     // Keeps the line's first MaxSideLength bytes before and after its first TAB, and a second TAB if
     // there is one, which is all that splitting the line needs.
     void AddToLine(const char* p, std::size_t n)
     {
         if (n == 0)
             return;
+        if (!InLine)
+            StartLine();
+        LineLength += n;
         auto& arena = Table.Arena;
-        if (!InLine) {
-            InLine = true;
-            LineStart = arena.size();
-            arena.append(2, '\0');
-        }
         while (n > 0 && Tabs < 2) {
             const char* tab = static_cast<const char*>(std::memchr(p, Tab, n));
             const std::size_t len = tab ? static_cast<std::size_t>(tab - p) : n;
@@ -190,45 +212,47 @@ private:
     {
         if (!InLine)
             return true;
+        // What was kept of a valid line is its dataset as it stands: question, TAB, solution.
         auto& arena = Table.Arena;
-        const TTxtDataset dataset = SplitDataset(std::string_view(arena).substr(LineStart + 2));
-        if (dataset.Valid) {
-            arena[LineStart] = static_cast<char>(dataset.Question.size());
-            arena[LineStart + 1] = static_cast<char>(dataset.Solution.size());
-        } else {
+        if (!SplitDataset(std::string_view(arena).substr(LineStart)).Valid) {
             HasInvalid = true;
             arena.resize(LineStart);
-            arena += static_cast<char>(InvalidQuestion.size());
-            arena += '\0';
-            arena += InvalidQuestion;
-            arena += Tab;
         }
-        Table.Offsets.push_back(static_cast<std::uint32_t>(LineStart));
+        Table.Offsets.push_back(static_cast<std::uint32_t>(arena.size()));
         ++Table.Count;
+        SomeLineLong = SomeLineLong || LineLength > MaxSideLength;
         InLine = false;
         Tabs = 0;
         SideLength = 0;
+        LineLength = 0;
         const std::uint64_t kept = arena.size() + Table.Offsets.size() * sizeof(std::uint32_t);
-        // The next line adds at most two sides, two TABs and their lengths; stop before it could overflow.
-        TooLarge = kept + 2 * MaxSideLength + 4 + sizeof(std::uint32_t) > Table.KeepLimit;
+        // The next line adds at most two sides and two TABs; stop before it could overflow.
+        TooLarge = kept + 2 * MaxSideLength + 2 + sizeof(std::uint32_t) > Table.KeepLimit;
         return !TooLarge;
     }
 
     // In a UTF-8 text a side cut at MaxSideLength may end inside a character, which nobody could type.
+    // Moves every dataset down over the bytes dropped before it.
     void DropSplitCharacters()
     {
         auto& arena = Table.Arena;
-        for (const std::uint32_t start : Table.Offsets) {
-            const auto questionLength = static_cast<unsigned char>(arena[start]);
-            const auto solutionLength = static_cast<unsigned char>(arena[start + 1]);
-            char* question = arena.data() + start + 2;
-            const std::size_t newQuestion = TrimSplitCharacter({question, questionLength}).size();
-            const std::size_t newSolution = TrimSplitCharacter({question + questionLength + 1, solutionLength}).size();
-            if (newQuestion != questionLength)
-                std::memmove(question + newQuestion, question + questionLength, 1 + newSolution);
-            arena[start] = static_cast<char>(newQuestion);
-            arena[start + 1] = static_cast<char>(newSolution);
+        auto& offsets = Table.Offsets;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i + 1 < offsets.size(); ++i) {
+            const TTxtDataset dataset = SplitDataset(std::string_view(arena).substr(offsets[i], offsets[i + 1] - offsets[i]));
+            offsets[i] = static_cast<std::uint32_t>(kept);
+            if (!dataset.Valid)
+                continue;
+            const std::string_view question = TrimSplitCharacter(dataset.Question);
+            const std::string_view solution = TrimSplitCharacter(dataset.Solution);
+            std::memmove(arena.data() + kept, question.data(), question.size());
+            kept += question.size();
+            arena[kept++] = Tab;
+            std::memmove(arena.data() + kept, solution.data(), solution.size());
+            kept += solution.size();
         }
+        offsets.back() = static_cast<std::uint32_t>(kept);
+        arena.resize(kept);
     }
 
     TTxtTable& Table;
@@ -238,6 +262,8 @@ private:
     int Tabs = 0;
     std::size_t LineStart = 0;
     std::size_t SideLength = 0;
+    std::uint64_t LineLength = 0;  // counted only on the slow path, where a side may be cut
+    bool SomeLineLong = false;
 };
 
 TTxtDataset SplitDataset(std::string_view line)
@@ -303,6 +329,9 @@ TLoadResult TTxtTable::LoadTable(const std::string& path)
     Count = 0;
     // Only the pages actually written count, so reserving the file's size costs no memory.
     Arena.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size, KeepLimit)));
+    // Every line but the last takes at least two bytes, its text and its CR.
+    Offsets.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size / 2 + 2, KeepLimit / sizeof(std::uint32_t))));
+    Offsets.push_back(0);
     TTableBuilder builder(*this);
     std::vector<char> block(BlockSize);
     result.Status = TLoadStatus::Loaded;
@@ -339,22 +368,17 @@ bool TTxtTable::GotoDataset(std::int64_t i)
     return true;
 }
 
-std::string_view TTxtTable::GetQuestion() const
+TTxtDataset TTxtTable::CurrentDataset() const
 {
     if (!Loaded || Current >= Count)
-        return {};
-    const std::uint32_t start = Offsets[static_cast<std::size_t>(Current)];
-    return {Arena.data() + start + 2, static_cast<unsigned char>(Arena[start])};
+        return {{}, {}, true};
+    const auto i = static_cast<std::size_t>(Current);
+    return SplitDataset(std::string_view(Arena).substr(Offsets[i], Offsets[i + 1] - Offsets[i]));
 }
 
-std::string_view TTxtTable::GetSolution() const
-{
-    if (!Loaded || Current >= Count)
-        return {};
-    const std::uint32_t start = Offsets[static_cast<std::size_t>(Current)];
-    const auto questionLength = static_cast<unsigned char>(Arena[start]);
-    return {Arena.data() + start + 3 + questionLength, static_cast<unsigned char>(Arena[start + 1])};
-}
+std::string_view TTxtTable::GetQuestion() const { return CurrentDataset().Question; }
+
+std::string_view TTxtTable::GetSolution() const { return CurrentDataset().Solution; }
 
 void TTxtTable::FreeTable()
 {

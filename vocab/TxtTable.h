@@ -59,7 +59,12 @@ public:
 
 private:
     friend class TTableBuilder;
-    // Each dataset is [question length][solution length][question][TAB][solution] in one arena.
+    // The dataset on the cursor; the empty one when there is none.
+    TTxtDataset CurrentDataset() const;
+
+    // Each dataset is kept as question, TAB, solution, one after the other in one arena; an invalid
+    // line keeps nothing, which splits back into the placeholder. Dataset i lies from Offsets[i] to
+    // Offsets[i + 1].
     std::string Arena;
     std::vector<std::uint32_t> Offsets;
 };
