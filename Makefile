@@ -1,10 +1,12 @@
 # The front door: `make run` and `make test` install what they miss, build, and go.
-BUILD      ?= build
-JOBS       ?= $(shell nproc)
-BUILD_PKGS := g++ cmake ninja-build qt6-base-dev fonts-comic-neue
-TEST_PKGS  := $(BUILD_PKGS) libgtest-dev xvfb xauth
+BUILD       ?= build
+BENCH_BUILD ?= build-release
+JOBS        ?= $(shell nproc)
+BUILD_PKGS  := g++ cmake ninja-build qt6-base-dev fonts-comic-neue
+BENCH_PKGS  := $(BUILD_PKGS) libbenchmark-dev libxcb-damage0-dev pkg-config xvfb xauth
+TEST_PKGS   := $(BENCH_PKGS) libgtest-dev
 
-.PHONY: all run test build deps-build deps-test clean
+.PHONY: all run test bench build deps-build deps-test deps-bench clean
 
 all: build
 
@@ -13,6 +15,9 @@ deps-build:
 
 deps-test:
 	@tools/ensure-packages $(TEST_PKGS)
+
+deps-bench:
+	@tools/ensure-packages $(BENCH_PKGS)
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja
@@ -27,5 +32,11 @@ test: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Release build of its own; the figures are printed as one table.
+bench: deps-bench
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIBRELL_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bench/quibrell-bench
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -1,0 +1,140 @@
+#include "Benchmarks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "quiz/Quiz.h"
+#include "vocab/TxtTable.h"
+
+namespace bench {
+
+namespace {
+
+// Reads the file in 64 KiB blocks, finds each CR with memchr and appends the bytes of every line
+// to one buffer reserved at the file's size; returns the bytes kept, or -1.
+std::int64_t FloorLoad(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    ::fstat(fd, &info);
+    std::string kept;
+    kept.reserve(static_cast<std::size_t>(info.st_size));
+    std::vector<char> block(64 * 1024);
+    ssize_t got;
+    while ((got = ::read(fd, block.data(), block.size())) > 0) {
+        const char* p = block.data();
+        const char* end = p + got;
+        while (p < end) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+            const char* lineEnd = cr ? cr : end;
+            kept.append(p, static_cast<std::size_t>(lineEnd - p));
+            p = cr ? cr + 1 : end;
+        }
+    }
+    ::close(fd);
+    return got < 0 ? -1 : static_cast<std::int64_t>(kept.size());
+}
+
+void Floor(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        const std::int64_t kept = FloorLoad(path);
+        if (kept < 0) {
+            state.SkipWithError("cannot read the file");
+            return;
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+}
+
+void Load(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        vocab::TTxtTable table;
+        if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded) {
+            state.SkipWithError("cannot load the file");
+            return;
+        }
+        benchmark::DoNotOptimize(table.Count);
+    }
+}
+
+// The window as the quiz sees it, minus the drawing: it opens the one file and always types
+// the solution on show.
+class TAnsweringView : public quiz::IAskView {
+public:
+    explicit TAnsweringView(std::string path) : Path(std::move(path)) {}
+
+    std::optional<std::string> RunOpenDialog() override { return Path; }
+    void SetText(quiz::TDisplay, std::string_view text, quiz::TEncoding) override { benchmark::DoNotOptimize(text.data()); }
+    std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return std::string(Quiz->Table().GetSolution()); }
+    void ClearAnswer() override {}
+    void EnableAnswer(bool) override {}
+    void FocusAnswer() override {}
+    void ShowInfo(std::string_view text, int, quiz::TEncoding) override { Messages.emplace_back(text); }
+    void ReportError(std::string_view text, quiz::TEncoding) override { Messages.emplace_back(text); }
+
+    const quiz::TQuiz* Quiz = nullptr;
+    std::vector<std::string> Messages;
+
+private:
+    std::string Path;
+};
+
+void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t firstDataset, std::int64_t count)
+{
+    TAnsweringView view(path);
+    quiz::TQuiz quiz(view);
+    view.Quiz = &quiz;
+    for (auto _ : state) {
+        quiz.Abfragen1Click();
+        if (quiz.Table().Count <= firstDataset + count - 1) {
+            state.SkipWithError("the table is too small");
+            return;
+        }
+        for (std::int64_t dataset = 1; dataset < firstDataset; ++dataset)
+            quiz.EnglischKeyDown(quiz::TKey::Enter);
+        const auto start = std::chrono::steady_clock::now();
+        for (std::int64_t i = 0; i < count; ++i)
+            quiz.EnglischKeyDown(quiz::TKey::Enter);
+        const auto stop = std::chrono::steady_clock::now();
+        if (quiz.Table().Current != firstDataset + count - 1 || !view.Messages.empty()) {
+            state.SkipWithError("the check did not move on as expected");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count() / static_cast<double>(count));
+    }
+}
+
+}  // namespace
+
+void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds)
+{
+    for (const auto& [name, function] : {std::pair{"Floor/", &Floor}, std::pair{"Load/", &Load}})
+        benchmark::RegisterBenchmark((name + label).c_str(), function, path)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(repetitions)
+            ->MinTime(minSeconds)
+            ->UseRealTime();
+}
+
+void RegisterRightAnswers(const std::string& path, std::int64_t firstDataset, std::int64_t count, int repetitions)
+{
+    benchmark::RegisterBenchmark(("RightAnswers/" + std::to_string(firstDataset)).c_str(), RightAnswers, path, firstDataset, count)
+        ->Unit(benchmark::kNanosecond)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->UseManualTime();
+}
+
+}  // namespace bench

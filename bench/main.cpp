@@ -1,0 +1,324 @@
+// Measures loading, memory, answering and start-up against their floors and prints one table.
+// "--smoke" runs everything once on the smallest input, to prove it works; it judges nothing.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <malloc.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Benchmarks.h"
+#include "Process.h"
+#include "StartUp.h"
+#include "Workload.h"
+#include "tests/TestSupport.h"
+#include "vocab/TxtTable.h"
+
+namespace {
+
+using namespace bench;
+
+constexpr const char* PeakOfLoadFlag = "--peak-rss-of-load";
+
+struct TSettings {
+    bool Smoke = false;
+    std::int64_t SmallLines = 1'000;
+    std::int64_t MediumLines = 100'000;
+    std::int64_t LargeLines = 1'000'000;
+    std::uint64_t LongLineBytes = std::uint64_t{200} << 20;
+    int Repetitions = 9;
+    double MinSeconds = 0.5;
+    std::int64_t AnswersTimed = 1'000;
+    int MemoryRuns = 3;
+    int StartUpWarmUps = 1;
+    int StartUpRuns = 10;
+
+    static TSettings ForSmoke()
+    {
+        TSettings s;
+        s.Smoke = true;
+        s.MediumLines = s.LargeLines = s.SmallLines;
+        s.LongLineBytes = std::uint64_t{1} << 20;
+        s.AnswersTimed = 100;
+        s.Repetitions = s.MemoryRuns = s.StartUpRuns = 1;
+        s.StartUpWarmUps = 0;
+        s.MinSeconds = 1e-6;
+        return s;
+    }
+};
+
+// The child side of the memory figures: loads the file, if any, and prints its own peak memory.
+int PrintPeakOfLoad(const char* path)
+{
+    vocab::TTxtTable table;
+    if (path && table.LoadTable(path).Status != vocab::TLoadStatus::Loaded)
+        return 1;
+    std::printf("%lld\n", static_cast<long long>(PeakRssKiB("self")));
+    return 0;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Peak memory in bytes of a child that loads the file (or nothing), the median of several runs.
+double PeakOfLoad(const std::optional<std::filesystem::path>& file, int runs)
+{
+    std::vector<std::string> argv = {"/proc/self/exe", PeakOfLoadFlag};
+    if (file)
+        argv.push_back(file->string());
+    std::vector<double> peaks;
+    for (int i = 0; i < runs; ++i)
+        peaks.push_back(1024.0 * std::stod(Capture(argv)));
+    return Median(peaks);
+}
+
+// Keeps every repetition's time in seconds, by benchmark name.
+class TTimeCollector : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                Errors.push_back(run.benchmark_name() + ": " + run.error_message);
+            else if (run.run_type == Run::RT_Iteration)
+                Seconds[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
+                                                              benchmark::GetTimeUnitMultiplier(run.time_unit));
+        }
+    }
+    std::optional<double> MedianOf(const std::string& name) const
+    {
+        const auto it = Seconds.find(name);
+        return it == Seconds.end() ? std::nullopt : std::optional(Median(it->second));
+    }
+
+    std::map<std::string, std::vector<double>> Seconds;
+    std::vector<std::string> Errors;
+};
+
+std::string Grouped(std::int64_t n)
+{
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Duration(double seconds)
+{
+    return seconds >= 1e-3 ? Format("%.1f ms", seconds * 1e3) : seconds >= 1e-6 ? Format("%.1f us", seconds * 1e6) : Format("%.0f ns", seconds * 1e9);
+}
+
+std::string Bytes(double bytes) { return bytes < (1 << 20) ? Format("%.0f KiB", bytes / 1024) : Format("%.1f MiB", bytes / (1 << 20)); }
+
+struct TFigure {
+    std::string Name;
+    std::string Measured;          // the two sides of the ratio, or why it is missing
+    std::optional<double> Value;   // nothing when it could not be measured
+    std::string Unit;              // "x" for a ratio
+    std::optional<double> Target;  // nothing for a figure shown only as context
+
+    bool Holds() const { return Value && Target && *Value <= *Target; }
+};
+
+TFigure Ratio(std::string name, std::optional<double> value, std::optional<double> floor, std::optional<double> target,
+              const std::function<std::string(double)>& show, const std::string& floorName)
+{
+    TFigure figure{std::move(name), "not measured", std::nullopt, "x", target};
+    if (value && floor && *floor > 0) {
+        figure.Value = *value / *floor;
+        figure.Measured = show(*value) + " vs " + floorName + " " + show(*floor);
+    }
+    return figure;
+}
+
+std::string ShowValue(const TFigure& f)
+{
+    return !f.Value ? "-" : f.Unit == "x" ? Format("%.2fx", *f.Value) : Format("%.1f", *f.Value) + f.Unit;
+}
+
+std::string ShowTarget(const TFigure& f)
+{
+    return !f.Target ? "" : f.Unit == "x" ? Format("<= %.1fx", *f.Target) : Format("<= %.0f", *f.Target) + f.Unit;
+}
+
+// Numbers the figures with a target; the others stand indented under the one before.
+void PrintTable(const std::vector<TFigure>& figures, bool judged)
+{
+    std::vector<std::vector<std::string>> rows = {{"Figure", "Measured", "Value", "Target", "Holds"}};
+    int targets = 0;
+    for (const TFigure& f : figures) {
+        const std::string number = f.Target ? std::to_string(++targets) + ". " : "   ";
+        const std::string holds = !f.Target ? "" : !judged ? "not judged" : f.Holds() ? "yes" : "NO";
+        rows.push_back({number + f.Name, f.Measured, ShowValue(f), ShowTarget(f), holds});
+    }
+    std::vector<std::size_t> widths(rows[0].size());
+    for (const auto& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            line += row[i] + std::string(widths[i] - row[i].size() + 2, ' ');
+        std::cout << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
+    }
+    if (judged)
+        std::cout << std::count_if(figures.begin(), figures.end(), [](const TFigure& f) { return f.Holds(); }) << " of " << targets
+                  << " targets hold\n";
+    else
+        std::cout << "Smoke run on the smallest input: figures not judged\n";
+}
+
+struct TStartUps {
+    std::vector<double> Seconds;
+    std::vector<double> PeakBytes;
+};
+
+// Takes turns between the programs, so that a burst of load on the machine hits both alike; the
+// first runs fill the font and file caches and are not counted.
+std::map<std::string, TStartUps> MeasureStartUps(const std::vector<std::string>& programs, const TSettings& settings)
+{
+    const TVirtualScreen screen;
+    std::map<std::string, TStartUps> results;
+    for (int run = 0; run < settings.StartUpWarmUps + settings.StartUpRuns; ++run) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const std::string& program = programs[(i + static_cast<std::size_t>(run)) % programs.size()];
+            const TStartUp startUp = MeasureStartUp(program, screen);
+            if (run < settings.StartUpWarmUps)
+                continue;
+            results[program].Seconds.push_back(startUp.FirstFrameSeconds);
+            results[program].PeakBytes.push_back(1024.0 * static_cast<double>(startUp.IdlePeakRssKiB));
+        }
+    }
+    return results;
+}
+
+void Say(const std::string& what) { std::cerr << what << std::endl; }
+
+int Run(const TSettings& settings)
+{
+    // Fixed thresholds keep every large buffer on fresh pages, as on a program's first load, instead
+    // of glibc's adaptive ones recycling the previous iteration's memory; and keep the small ones on
+    // a heap that is never given back, instead of trimming and refaulting it at every iteration.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+
+    const testing_support::TTempDir dir;
+    const auto small = dir.Path / "small.txt";
+    const auto medium = dir.Path / "medium.txt";
+    const auto large = dir.Path / "large.txt";
+    const auto longLine = dir.Path / "long-line.txt";
+    Say("Writing the input files to " + dir.Path.string());
+    WriteWordPairs(small, settings.SmallLines);
+    if (!settings.Smoke) {
+        WriteWordPairs(medium, settings.MediumLines);
+        WriteWordPairs(large, settings.LargeLines);
+    } else {
+        std::filesystem::copy_file(small, large);
+    }
+    WriteOneLongLine(longLine, settings.LongLineBytes);
+
+    struct TLoadSize {
+        std::string Label;
+        std::filesystem::path File;
+    };
+    std::vector<TLoadSize> loadSizes = {{Grouped(settings.LargeLines) + " lines", large}};
+    if (!settings.Smoke) {
+        loadSizes.push_back({Grouped(settings.MediumLines) + " lines", medium});
+        loadSizes.push_back({Grouped(settings.SmallLines) + " lines", small});
+    }
+    for (const TLoadSize& size : loadSizes)
+        RegisterLoad(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
+    const std::int64_t lastDataset = settings.LargeLines - 1;
+    const std::int64_t farDataset = lastDataset - settings.AnswersTimed + 1;
+    RegisterRightAnswers(large.string(), 1, settings.AnswersTimed, settings.Repetitions);
+    RegisterRightAnswers(large.string(), farDataset, settings.AnswersTimed, settings.Repetitions);
+    Say("Timing loads and answers");
+    TTimeCollector times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    for (const std::string& error : times.Errors)
+        Say("Error: " + error);
+
+    Say("Measuring peak memory");
+    const double idle = PeakOfLoad(std::nullopt, settings.MemoryRuns);
+    const double loadedLarge = PeakOfLoad(large, settings.MemoryRuns);
+    const double loadedLongLine = PeakOfLoad(longLine, settings.MemoryRuns);
+
+    const std::string program = QUIBRELL_PROGRAM;
+    const std::string minimal = MINIMAL_WINDOW;
+    std::optional<double> startUp, minimalStartUp, idlePeak, minimalIdlePeak;
+    if (program.empty()) {
+        Say("No window program was built: start-up not measured");
+    } else {
+        Say("Timing start-up under Xvfb");
+        auto startUps = MeasureStartUps({program, minimal}, settings);
+        startUp = Median(startUps[program].Seconds);
+        minimalStartUp = Median(startUps[minimal].Seconds);
+        idlePeak = Median(startUps[program].PeakBytes);
+        minimalIdlePeak = Median(startUps[minimal].PeakBytes);
+    }
+
+    std::vector<TFigure> figures;
+    for (const TLoadSize& size : loadSizes) {
+        const std::string bytes = Bytes(static_cast<double>(std::filesystem::file_size(size.File)));
+        const bool judged = &size == &loadSizes.front();
+        figures.push_back(Ratio((judged ? "Load " : "the same, ") + size.Label + " (" + bytes + ")" + (judged ? ", page cache warm" : ""),
+                                times.MedianOf("Load/" + size.Label), times.MedianOf("Floor/" + size.Label),
+                                judged ? std::optional(1.5) : std::nullopt, Duration, "floor"));
+    }
+    const auto largeBytes = static_cast<double>(std::filesystem::file_size(large));
+    figures.push_back(Ratio("Peak RSS growth loading " + loadSizes.front().Label + ", vs file size", loadedLarge - idle, largeBytes,
+                            2.0, Bytes, "file"));
+    figures.push_back({"Peak RSS growth loading one " + Bytes(static_cast<double>(settings.LongLineBytes)) + " line without CR",
+                       Bytes(loadedLongLine) + " vs " + Bytes(idle) + " loading nothing", (loadedLongLine - idle) / (1 << 20), " MiB", 16});
+    figures.push_back(Ratio("Right answer moving to datasets " + Grouped(farDataset) + "-" + Grouped(lastDataset) + ", vs 1-" +
+                                Grouped(settings.AnswersTimed),
+                            times.MedianOf("RightAnswers/" + std::to_string(farDataset)), times.MedianOf("RightAnswers/1"), 1.2,
+                            Duration, "at the start"));
+    figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp, 1.3, Duration, "minimal"));
+    figures.push_back(Ratio("Peak RSS once idle, vs the minimal program", idlePeak, minimalIdlePeak, 1.2, Bytes, "minimal"));
+    PrintTable(figures, !settings.Smoke);
+    return times.Errors.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 2 && std::strcmp(argv[1], PeakOfLoadFlag) == 0)
+        return PrintPeakOfLoad(argc >= 3 ? argv[2] : nullptr);
+    const bool smoke = argc >= 2 && std::strcmp(argv[1], "--smoke") == 0;
+    // Repetitions of different benchmarks take turns, so a burst of load on the machine spreads over all.
+    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    try {
+        return Run(smoke ? TSettings::ForSmoke() : TSettings());
+    } catch (const std::exception& e) {
+        std::cerr << "Error: " << e.what() << '\n';
+        return 1;
+    }
+}
