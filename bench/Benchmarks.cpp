@@ -2,7 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>

@@ -95,9 +95,10 @@ void Stop(pid_t pid)
 
 TVirtualScreen::TVirtualScreen()
 {
-    // Xvfb writes its display number to the given descriptor once it accepts clients.
+    // Xvfb writes its display number to the given descriptor once it accepts clients; without
+    // -noreset it would reset, refusing connections for a moment, whenever its last client leaves.
     TPipe pipe;
-    Pid = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, pipe.Write, true);
+    Pid = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, pipe.Write, true);
     pipe.CloseWrite();
     const auto deadline = TClock::now() + Patience;
     std::string number;
