@@ -1,7 +1,9 @@
-// The GUI tests run inside one QApplication.
+// The GUI tests run inside one QApplication set up as the program's own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "ui/Application.h"
 
 int main(int argc, char* argv[])
 {
@@ -10,5 +12,6 @@ int main(int argc, char* argv[])
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     QApplication application(argc, argv);
+    ui::SetUpApplication();
     return RUN_ALL_TESTS();
 }
