@@ -156,6 +156,7 @@ void TAsk::FormCreate()
 void TAsk::LayOut()
 {
     const int gap = Design(4);
+    const int rowGap = Design(11);
     const auto hint = [](const QWidget* widget) { return widget->sizeHint(); };
 
     // The counters alone could need more than the design's width.
@@ -172,16 +173,16 @@ void TAsk::LayOut()
     PlaceAt(Version, std::max(Design(272), RightOf(Titel) + gap), Design(16));
     placeWrapped(Action, Design(168), std::max(Design(32), Below(Titel)));
 
-    const int questionY = std::max(Design(64), Below(Action) + gap);
+    const int questionY = std::max(Design(64), Below(Action) + rowGap);
     PlaceAt(Deutsch_L, Design(16), questionY);
     placeWrapped(Deutsch, std::max(Design(72), RightOf(Deutsch_L) + gap), questionY);
 
-    const int answerY = std::max(Design(88), Below(Deutsch) + gap);
+    const int answerY = std::max(Design(88), Below(Deutsch) + rowGap);
     const int answerHeight = std::max(Design(21), hint(Englisch).height());
     PlaceAt(Englisch_L, Design(16), answerY + (answerHeight - hint(Englisch_L).height()) / 2);
     Englisch->setGeometry(std::max(Design(72), RightOf(Englisch_L) + gap), answerY, Design(361), answerHeight);
 
-    const int countY = std::max(Design(120), Below(Englisch) + gap);
+    const int countY = std::max(Design(120), Below(Englisch) + rowGap);
     PlaceAt(Anz_Fragen_L, Design(64), countY);
     PlaceAt(Anz_Fragen, fragenX, countY);
     PlaceAt(Anz_Richtige_L, richtigeLX, countY);
@@ -283,8 +284,20 @@ void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding),
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    box.move(frameGeometry().topLeft() + QPoint(dx, InfoTop));
+    PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
     box.exec();
+}
+
+// Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
+// the point it was moved to; and on X11 a frame is unknown until the window shows. So the inside is
+// placed behind the frame the platform knows already, or else behind one like the main window's.
+void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
+{
+    window.winId();
+    const QPoint known = window.geometry().topLeft() - window.frameGeometry().topLeft();
+    const QPoint frame = known.isNull() ? geometry().topLeft() - frameGeometry().topLeft() : known;
+    // Qt adds the frame it knows to the point moved to.
+    window.move(frameTopLeft + frame - known);
 }
 
 void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)

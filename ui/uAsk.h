@@ -68,6 +68,7 @@ private:
 
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
+    void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
 
     TDesign Design;
     QFrame* Panel = nullptr;
