@@ -25,6 +25,7 @@ namespace ui {
 
 namespace {
 
+constexpr QPoint WindowPlace(68, 124);
 constexpr int InfoTop = 40;
 constexpr int AboutLeft = 120;
 constexpr int AboutTop = 40;
@@ -71,7 +72,7 @@ TAsk::TAsk()
     OpenDialog = NewOpenDialog(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     LayOut();
-    move(68, 124);
+    move(WindowPlace);
     FormCreate();
 }
 
@@ -189,7 +190,7 @@ void TAsk::LayOut()
     PlaceAt(Anz_Richtige, richtigeX, countY);
 
     Panel->setFixedSize(width, countY + Design(148 - 120));
-    // Resize now rather than on the next pass of the event loop, so a message placed next finds the window.
+    // The window takes its new size at once, not on the next pass of the event loop.
     layout()->activate();
 }
 
