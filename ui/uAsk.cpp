@@ -69,7 +69,6 @@ TAsk::TAsk()
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     CreatePanel();
     CreateMenu();
-    OpenDialog = NewOpenDialog(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     LayOut();
     move(WindowPlace);
@@ -240,6 +239,10 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
 
 std::optional<QString> TAsk::ExecOpenDialog()
 {
+    // Made at first use: it reads the current folder and the MIME database, which the first
+    // frame does not need and which made start-up slow in a full folder.
+    if (!OpenDialog)
+        OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
     if (OpenDialog->exec() != QDialog::Accepted)
         return std::nullopt;

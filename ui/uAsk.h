@@ -97,7 +97,7 @@ private:
     QMenu* Help = nullptr;
     QAction* About1 = nullptr;
 
-    QFileDialog* OpenDialog = nullptr;
+    QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;
     TFileChooser ChooseFile;
     TAbout* About = nullptr;
