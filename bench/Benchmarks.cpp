@@ -90,28 +90,38 @@ private:
     std::string Path;
 };
 
-void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t firstDataset, std::int64_t count)
+// Seconds per answer of the next count right answers.
+double TimeRightAnswers(quiz::TQuiz& quiz, std::int64_t count)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (std::int64_t i = 0; i < count; ++i)
+        quiz.EnglischKeyDown(quiz::TKey::Enter);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(count);
+}
+
+void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t count)
 {
     TAnsweringView view(path);
     quiz::TQuiz quiz(view);
     view.Quiz = &quiz;
     for (auto _ : state) {
         quiz.Abfragen1Click();
-        if (quiz.Table().Count <= firstDataset + count - 1) {
+        const std::int64_t last = quiz.Table().Count - 1;
+        if (last < 2 * count) {
             state.SkipWithError("the table is too small");
             return;
         }
-        for (std::int64_t dataset = 1; dataset < firstDataset; ++dataset)
+        const double atStart = TimeRightAnswers(quiz, count);
+        for (std::int64_t dataset = count + 1; dataset <= last - count; ++dataset)
             quiz.EnglischKeyDown(quiz::TKey::Enter);
-        const auto start = std::chrono::steady_clock::now();
-        for (std::int64_t i = 0; i < count; ++i)
-            quiz.EnglischKeyDown(quiz::TKey::Enter);
-        const auto stop = std::chrono::steady_clock::now();
-        if (quiz.Table().Current != firstDataset + count - 1 || !view.Messages.empty()) {
+        const double atEnd = TimeRightAnswers(quiz, count);
+        if (quiz.Table().Current != last || !view.Messages.empty()) {
             state.SkipWithError("the check did not move on as expected");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count() / static_cast<double>(count));
+        state.SetIterationTime(atEnd);
+        state.counters[AtStart] = atStart;
+        state.counters[AtEnd] = atEnd;
     }
 }
 
@@ -127,9 +137,9 @@ void RegisterLoad(const std::string& label, const std::string& path, int repetit
             ->UseRealTime();
 }
 
-void RegisterRightAnswers(const std::string& path, std::int64_t firstDataset, std::int64_t count, int repetitions)
+void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions)
 {
-    benchmark::RegisterBenchmark(("RightAnswers/" + std::to_string(firstDataset)).c_str(), RightAnswers, path, firstDataset, count)
+    benchmark::RegisterBenchmark("RightAnswers", RightAnswers, path, count)
         ->Unit(benchmark::kNanosecond)
         ->Iterations(1)
         ->Repetitions(repetitions)

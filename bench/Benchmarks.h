@@ -10,9 +10,13 @@ namespace bench {
 // that keeps the text must do with the same file. Both pay for fresh memory in every iteration.
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 
-// "RightAnswers/<first>": the time per answer of count right answers in a check over the file, the
-// ones that move the cursor to datasets first, first + 1, ... (0-based). Counting many smooths out
-// what differs between single datasets, such as the length of the solution typed.
-void RegisterRightAnswers(const std::string& path, std::int64_t firstDataset, std::int64_t count, int repetitions);
+// "RightAnswers": a check over the whole file through the quiz, with the seconds per right answer
+// of the count answers that move the cursor to datasets 1, 2, ... (counter AtStart) and of the
+// count answers that reach the last dataset (counter AtEnd). Counting many smooths out what
+// differs between single datasets, such as the length of the solution typed; timing both in the
+// same run pairs them against changes in the machine's load.
+inline constexpr const char* AtStart = "AtStart";
+inline constexpr const char* AtEnd = "AtEnd";
+void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions);
 
 }  // namespace bench

@@ -84,7 +84,7 @@ double PeakOfLoad(const std::optional<std::filesystem::path>& file, int runs)
     return Median(peaks);
 }
 
-// Keeps every repetition's time in seconds, by benchmark name.
+// Keeps every repetition of every benchmark, by name.
 class TTimeCollector : public benchmark::BenchmarkReporter {
 public:
     bool ReportContext(const Context&) override { return true; }
@@ -94,18 +94,40 @@ public:
             if (run.error_occurred)
                 Errors.push_back(run.benchmark_name() + ": " + run.error_message);
             else if (run.run_type == Run::RT_Iteration)
-                Seconds[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
-                                                              benchmark::GetTimeUnitMultiplier(run.time_unit));
+                Runs[run.run_name.function_name].push_back(run);
         }
+    }
+    // Seconds per iteration of each repetition.
+    std::vector<double> Seconds(const std::string& name) const
+    {
+        std::vector<double> seconds;
+        for (const Run& run : RunsOf(name))
+            seconds.push_back(run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+        return seconds;
+    }
+    std::vector<double> Counter(const std::string& name, const std::string& counter) const
+    {
+        std::vector<double> values;
+        for (const Run& run : RunsOf(name))
+            values.push_back(run.counters.at(counter).value);
+        return values;
     }
     std::optional<double> MedianOf(const std::string& name) const
     {
-        const auto it = Seconds.find(name);
-        return it == Seconds.end() ? std::nullopt : std::optional(Median(it->second));
+        const std::vector<double> seconds = Seconds(name);
+        return seconds.empty() ? std::nullopt : std::optional(Median(seconds));
     }
 
-    std::map<std::string, std::vector<double>> Seconds;
     std::vector<std::string> Errors;
+
+private:
+    std::vector<Run> RunsOf(const std::string& name) const
+    {
+        const auto it = Runs.find(name);
+        return it == Runs.end() ? std::vector<Run>() : it->second;
+    }
+
+    std::map<std::string, std::vector<Run>> Runs;
 };
 
 std::string Grouped(std::int64_t n)
@@ -192,6 +214,26 @@ void PrintTable(const std::vector<TFigure>& figures, bool judged)
         std::cout << "Smoke run on the smallest input: figures not judged\n";
 }
 
+// The ratio of each run's two blocks of answers, so that a change in the machine's load between
+// runs cancels out; the median of those.
+TFigure AnswerFigure(const TTimeCollector& times, const TSettings& settings)
+{
+    const std::int64_t last = settings.LargeLines - 1;
+    TFigure figure{"Right answer reaching datasets " + Grouped(last - settings.AnswersTimed + 1) + "-" + Grouped(last) +
+                       ", vs 1-" + Grouped(settings.AnswersTimed),
+                   "not measured", std::nullopt, "x", 1.2};
+    const std::vector<double> atStart = times.Counter("RightAnswers", AtStart);
+    const std::vector<double> atEnd = times.Counter("RightAnswers", AtEnd);
+    if (atStart.empty())
+        return figure;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < atStart.size(); ++i)
+        ratios.push_back(atEnd[i] / atStart[i]);
+    figure.Value = Median(ratios);
+    figure.Measured = Duration(Median(atEnd)) + " vs " + Duration(Median(atStart)) + ", medians";
+    return figure;
+}
+
 struct TStartUps {
     std::vector<double> Seconds;
     std::vector<double> PeakBytes;
@@ -252,10 +294,7 @@ int Run(const TSettings& settings)
     }
     for (const TLoadSize& size : loadSizes)
         RegisterLoad(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
-    const std::int64_t lastDataset = settings.LargeLines - 1;
-    const std::int64_t farDataset = lastDataset - settings.AnswersTimed + 1;
-    RegisterRightAnswers(large.string(), 1, settings.AnswersTimed, settings.Repetitions);
-    RegisterRightAnswers(large.string(), farDataset, settings.AnswersTimed, settings.Repetitions);
+    RegisterRightAnswers(large.string(), settings.AnswersTimed, settings.Repetitions);
     Say("Timing loads and answers");
     TTimeCollector times;
     benchmark::RunSpecifiedBenchmarks(&times);
@@ -294,10 +333,7 @@ int Run(const TSettings& settings)
                             2.0, Bytes, "file"));
     figures.push_back({"Peak RSS growth loading one " + Bytes(static_cast<double>(settings.LongLineBytes)) + " line without CR",
                        Bytes(loadedLongLine) + " vs " + Bytes(idle) + " loading nothing", (loadedLongLine - idle) / (1 << 20), " MiB", 16});
-    figures.push_back(Ratio("Right answer moving to datasets " + Grouped(farDataset) + "-" + Grouped(lastDataset) + ", vs 1-" +
-                                Grouped(settings.AnswersTimed),
-                            times.MedianOf("RightAnswers/" + std::to_string(farDataset)), times.MedianOf("RightAnswers/1"), 1.2,
-                            Duration, "at the start"));
+    figures.push_back(AnswerFigure(times, settings));
     figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp, 1.3, Duration, "minimal"));
     figures.push_back(Ratio("Peak RSS once idle, vs the minimal program", idlePeak, minimalIdlePeak, 1.2, Bytes, "minimal"));
     PrintTable(figures, !settings.Smoke);
