@@ -1,0 +1,26 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSettings>
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void RegisterResources() { Q_INIT_RESOURCE(quibrell); }
+
+namespace ui {
+
+void SetUpApplication()
+{
+    RegisterResources();
+    QApplication::setApplicationName(QStringLiteral("Quibrell"));
+    QIcon icon(QStringLiteral(":/icons/quibrell.svg"));
+    icon.addFile(QStringLiteral(":/icons/quibrell-32.png"));
+    QApplication::setWindowIcon(icon);
+    // A native file dialog may insist that the chosen file exists.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // Qt's file dialog writes its state into the user's Qt settings whenever it is destroyed, and
+    // nothing turns that off. The program keeps no settings, so those live where no file can be made.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
+}  // namespace ui

@@ -1,0 +1,53 @@
+#include "Design.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Windows measures a dialog font by the mean width of the 52 letters and by its line height;
+// for 8-point MS Sans Serif at 96 dpi these are 6 and 13 pixels.
+constexpr double DesignLetterWidth = 6;
+constexpr double DesignLineHeight = 13;
+constexpr std::u16string_view Letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+}  // namespace
+
+TDesign::TDesign(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const double letterWidth = metrics.horizontalAdvance(QString::fromUtf16(Letters.data(), Letters.size())) /
+                               static_cast<double>(Letters.size());
+    Factor = std::max(letterWidth / DesignLetterWidth, metrics.height() / DesignLineHeight);
+}
+
+int TDesign::operator()(int designPixels) const { return static_cast<int>(std::lround(designPixels * Factor)); }
+
+QFont TDesign::ComicFont(int designPixels, bool bold) const
+{
+    QFont font(QStringLiteral("Comic Neue"));
+    font.setStyleHint(QFont::Cursive);
+    font.setPixelSize((*this)(designPixels));
+    font.setItalic(true);
+    font.setBold(bold);
+    return font;
+}
+
+int RightOf(const QWidget* widget) { return widget->x() + widget->width(); }
+
+int Below(const QWidget* widget) { return widget->y() + widget->height(); }
+
+void PlaceAt(QWidget* widget, int x, int y) { widget->setGeometry(QRect(QPoint(x, y), widget->sizeHint())); }
+
+void ShowPlainText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    // Qt would derive the name from the text with every '&' dropped as if it marked a mnemonic.
+    label->setAccessibleName(text);
+}
+
+}  // namespace ui

@@ -1,0 +1,42 @@
+// The windows were drawn in pixels of Windows' 8-point "MS Sans Serif". TDesign maps those pixels to
+// the font in use, so that the drawings keep their proportions and every text its room.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QString>
+
+namespace ui {
+
+class TDesign {
+public:
+    explicit TDesign(const QFont& font);
+
+    int operator()(int designPixels) const;
+    // The comic face of the titles at a design pixel size, italic; falls back to any cursive face.
+    QFont ComicFont(int designPixels, bool bold) const;
+
+    double Factor = 1;
+};
+
+// The first pixel right of and below a widget, in its parent's coordinates.
+int RightOf(const QWidget* widget);
+int Below(const QWidget* widget);
+// Puts a widget at a point in its natural size.
+void PlaceAt(QWidget* widget, int x, int y);
+
+// Shows the text as it is, for the eye and for a screen reader alike.
+void ShowPlainText(QLabel* label, const QString& text);
+
+// A label that never reads its text as rich text.
+template <class TLabel = QLabel>
+TLabel* NewPlainLabel(QWidget* parent, const QString& name, const QString& text = {})
+{
+    auto* label = new TLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    ShowPlainText(label, text);
+    return label;
+}
+
+}  // namespace ui

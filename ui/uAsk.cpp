@@ -1,0 +1,312 @@
+#include "uAsk.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <limits>
+
+#include "TextCodec.h"
+#include "WrapLabel.h"
+#include "uAbout.h"
+
+namespace ui {
+
+namespace {
+
+constexpr QPoint WindowPlace(68, 124);
+constexpr int InfoTop = 40;
+constexpr int AboutLeft = 120;
+constexpr int AboutTop = 40;
+
+QFileDialog* NewOpenDialog(QWidget* parent)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("OpenDialog"));
+    // Read-only keeps the dialog from renaming or deleting files; the program writes none.
+    dialog->setOptions(QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
+    // Any name goes through unchanged, so that a missing file is reported by the quiz.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(QStringLiteral("Text (*.txt)"));
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    return dialog;
+}
+
+QAction* NewItem(QMenu* menu, const QString& name, const QString& text)
+{
+    QAction* item = menu->addAction(text);
+    item->setObjectName(name);
+    return item;
+}
+
+QAction* NewSizeItem(QMenu* menu, const QString& name, const QString& text)
+{
+    QAction* item = NewItem(menu, name, text);
+    item->setCheckable(true);
+    return item;
+}
+
+}  // namespace
+
+TAsk::TAsk()
+    : Design(font()), Quiz(*this, quiz::TQuiz::ClockSeed, QLocale().decimalPoint().toStdString())
+{
+    setObjectName(QStringLiteral("Ask"));
+    setWindowTitle(QStringLiteral("Quibrell"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    CreatePanel();
+    CreateMenu();
+    OpenDialog = NewOpenDialog(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    LayOut();
+    move(WindowPlace);
+    FormCreate();
+}
+
+void TAsk::CreatePanel()
+{
+    Panel = new QFrame(this);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    // Sunken outside, raised inside: an etched frame.
+    Panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    setCentralWidget(Panel);
+
+    Englisch = new QLineEdit(Panel);
+    Englisch->setObjectName(QStringLiteral("Englisch"));
+    Englisch->setAccessibleDescription(QStringLiteral("Your answer"));
+    Englisch->setMaxLength(std::numeric_limits<int>::max());
+    Englisch->setEnabled(false);
+    Englisch->installEventFilter(this);
+
+    Titel = NewPlainLabel(Panel, QStringLiteral("Titel"), QStringLiteral("Quibrell"));
+    Titel->setFont(Design.ComicFont(19, true));
+    Version = NewPlainLabel(Panel, QStringLiteral("Version"), QStringLiteral("V1.1"));
+    Action = NewPlainLabel<TWrapLabel>(Panel, QStringLiteral("Action"));
+    Action->setFont(Design.ComicFont(12, false));
+    Action->setAccessibleDescription(QStringLiteral("Mode and file"));
+    Deutsch_L = NewPlainLabel(Panel, QStringLiteral("Deutsch_L"), QStringLiteral("Question :"));
+    Deutsch = NewPlainLabel<TWrapLabel>(Panel, QStringLiteral("Deutsch"));
+    Deutsch->setAccessibleDescription(QStringLiteral("Question on show"));
+    Englisch_L = NewPlainLabel(Panel, QStringLiteral("Englisch_L"), QStringLiteral("Answer   :"));
+    Anz_Fragen_L = NewPlainLabel(Panel, QStringLiteral("Anz_Fragen_L"), QStringLiteral("Question number  :"));
+    Anz_Fragen = NewPlainLabel(Panel, QStringLiteral("Anz_Fragen"));
+    Anz_Fragen->setAccessibleDescription(QStringLiteral("Question number"));
+    Anz_Richtige_L = NewPlainLabel(Panel, QStringLiteral("Anz_Richtige_L"), QStringLiteral("Correct answers :"));
+    Anz_Richtige = NewPlainLabel(Panel, QStringLiteral("Anz_Richtige"));
+    Anz_Richtige->setAccessibleDescription(QStringLiteral("Correct answers"));
+
+    // A screen reader names each text by its caption.
+    Deutsch_L->setBuddy(Deutsch);
+    Englisch_L->setBuddy(Englisch);
+    Anz_Fragen_L->setBuddy(Anz_Fragen);
+    Anz_Richtige_L->setBuddy(Anz_Richtige);
+}
+
+void TAsk::CreateMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    Datei1 = MainMenu1->addMenu(QStringLiteral("&Action"));
+    Datei1->setObjectName(QStringLiteral("Datei1"));
+    Abfragen1 = NewItem(Datei1, QStringLiteral("Abfragen1"), QStringLiteral("&Check"));
+    Prfung1 = NewItem(Datei1, QStringLiteral("Prfung1"), QStringLiteral("&Exam"));
+    Exit1 = NewItem(Datei1, QStringLiteral("Exit1"), QStringLiteral("E&xit"));
+    connect(Abfragen1, &QAction::triggered, this, [this] { Quiz.Abfragen1Click(); });
+    connect(Prfung1, &QAction::triggered, this, [this] { Quiz.Prfung1Click(); });
+    connect(Exit1, &QAction::triggered, this, &TAsk::Exit1Click);
+
+    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    N10Fragen = NewSizeItem(Options1, QStringLiteral("N10Fragen"), QStringLiteral("&10 Questions"));
+    N25Fragen = NewSizeItem(Options1, QStringLiteral("N25Fragen"), QStringLiteral("&25 Questions"));
+    N50Fragen = NewSizeItem(Options1, QStringLiteral("N50Fragen"), QStringLiteral("&50 Questions"));
+    N100Fragen = NewSizeItem(Options1, QStringLiteral("N100Fragen"), QStringLiteral("1&00 Questions"));
+    connect(N10Fragen, &QAction::triggered, this, &TAsk::N10FragenClick);
+    connect(N25Fragen, &QAction::triggered, this, &TAsk::N25FragenClick);
+    connect(N50Fragen, &QAction::triggered, this, &TAsk::N50FragenClick);
+    connect(N100Fragen, &QAction::triggered, this, &TAsk::N100FragenClick);
+
+    Help = MainMenu1->addMenu(QStringLiteral("&?"));
+    Help->setObjectName(QStringLiteral("Help"));
+    About1 = NewItem(Help, QStringLiteral("About1"), QStringLiteral("About"));
+    connect(About1, &QAction::triggered, this, &TAsk::About1Click);
+}
+
+void TAsk::FormCreate()
+{
+    N10Fragen->setChecked(true);
+    Quiz.SetExamSize(10);
+}
+
+// Every text keeps its design place unless the text before it, in the font in use, needs the room;
+// a long question or file name takes more lines and pushes what lies below it down.
+void TAsk::LayOut()
+{
+    const int gap = Design(4);
+    const int rowGap = Design(11);
+    const auto hint = [](const QWidget* widget) { return widget->sizeHint(); };
+
+    // The counters alone could need more than the design's width.
+    const int fragenX = std::max(Design(160), Design(64) + hint(Anz_Fragen_L).width() + gap);
+    const int richtigeLX = std::max(Design(240), fragenX + hint(Anz_Fragen).width() + gap);
+    const int richtigeX = std::max(Design(328), richtigeLX + hint(Anz_Richtige_L).width() + gap);
+    const int width = std::max(Design(493), richtigeX + hint(Anz_Richtige).width() + Design(8));
+    const int textRight = width - Design(8);
+    const auto placeWrapped = [textRight](TWrapLabel* label, int x, int y) {
+        label->setGeometry(x, y, textRight - x, label->heightForWidth(textRight - x));
+    };
+
+    Titel->setGeometry(Design(160), Design(8), std::max(Design(97), hint(Titel).width()), hint(Titel).height());
+    PlaceAt(Version, std::max(Design(272), RightOf(Titel) + gap), Design(16));
+    placeWrapped(Action, Design(168), std::max(Design(32), Below(Titel)));
+
+    const int questionY = std::max(Design(64), Below(Action) + rowGap);
+    PlaceAt(Deutsch_L, Design(16), questionY);
+    placeWrapped(Deutsch, std::max(Design(72), RightOf(Deutsch_L) + gap), questionY);
+
+    const int answerY = std::max(Design(88), Below(Deutsch) + rowGap);
+    const int answerHeight = std::max(Design(21), hint(Englisch).height());
+    PlaceAt(Englisch_L, Design(16), answerY + (answerHeight - hint(Englisch_L).height()) / 2);
+    Englisch->setGeometry(std::max(Design(72), RightOf(Englisch_L) + gap), answerY, Design(361), answerHeight);
+
+    const int countY = std::max(Design(120), Below(Englisch) + rowGap);
+    PlaceAt(Anz_Fragen_L, Design(64), countY);
+    PlaceAt(Anz_Fragen, fragenX, countY);
+    PlaceAt(Anz_Richtige_L, richtigeLX, countY);
+    PlaceAt(Anz_Richtige, richtigeX, countY);
+
+    Panel->setFixedSize(width, countY + Design(148 - 120));
+    // The window takes its new size at once, not on the next pass of the event loop.
+    layout()->activate();
+}
+
+void TAsk::N10FragenClick() { ChooseExamSize(N10Fragen, 10); }
+void TAsk::N25FragenClick() { ChooseExamSize(N25Fragen, 25); }
+void TAsk::N50FragenClick() { ChooseExamSize(N50Fragen, 50); }
+void TAsk::N100FragenClick() { ChooseExamSize(N100Fragen, 100); }
+
+void TAsk::ChooseExamSize(QAction* chosen, int size)
+{
+    for (QAction* item : {N10Fragen, N25Fragen, N50Fragen, N100Fragen})
+        item->setChecked(item == chosen);
+    Quiz.SetExamSize(size);
+}
+
+void TAsk::Exit1Click()
+{
+    if (Quiz.Table().TableLoaded())
+        Quiz.Table().FreeTable();
+    close();
+}
+
+void TAsk::About1Click()
+{
+    if (!About)
+        return;
+    About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
+    About->exec();
+}
+
+void TAsk::closeEvent(QCloseEvent* event)
+{
+    Quiz.Table().FreeTable();
+    event->accept();
+}
+
+bool TAsk::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Englisch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            Quiz.EnglischKeyDown(quiz::TKey::Enter);
+    }
+    // The answer box still gets every key.
+    return QMainWindow::eventFilter(watched, event);
+}
+
+std::optional<QString> TAsk::ExecOpenDialog()
+{
+    OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
+    if (OpenDialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    LastFileName = OpenDialog->selectedFiles().value(0);
+    return LastFileName;
+}
+
+std::optional<std::string> TAsk::RunOpenDialog()
+{
+    const std::optional<QString> path = ChooseFile ? ChooseFile() : ExecOpenDialog();
+    if (!path)
+        return std::nullopt;
+    return QFile::encodeName(*path).toStdString();
+}
+
+QLabel* TAsk::Display(quiz::TDisplay display) const
+{
+    switch (display) {
+    case quiz::TDisplay::Deutsch: return Deutsch;
+    case quiz::TDisplay::Action: return Action;
+    case quiz::TDisplay::Anz_Fragen: return Anz_Fragen;
+    case quiz::TDisplay::Anz_Richtige: return Anz_Richtige;
+    }
+    return Deutsch;
+}
+
+void TAsk::SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding)
+{
+    ShowPlainText(Display(display), DecodeText(text, encoding));
+    LayOut();
+}
+
+std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(Englisch->text(), encoding); }
+
+void TAsk::ClearAnswer() { Englisch->clear(); }
+
+void TAsk::EnableAnswer(bool enabled) { Englisch->setEnabled(enabled); }
+
+void TAsk::FocusAnswer() { Englisch->setFocus(); }
+
+void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
+    box.exec();
+}
+
+// Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
+// the point it was moved to; and on X11 a frame is unknown until the window shows. So the inside is
+// placed behind the frame the platform knows already, or else behind one like the main window's.
+void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
+{
+    window.winId();
+    const QPoint known = window.geometry().topLeft() - window.frameGeometry().topLeft();
+    const QPoint frame = known.isNull() ? geometry().topLeft() - frameGeometry().topLeft() : known;
+    // Qt adds the frame it knows to the point moved to.
+    window.move(frameTopLeft + frame - known);
+}
+
+void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+// The main window: the menu, the question, the answer box and the counters of the quiz that runs.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "Design.h"
+#include "quiz/AskView.h"
+#include "quiz/Quiz.h"
+
+class QAction;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+
+namespace ui {
+
+class TAbout;
+class TWrapLabel;
+
+class TAsk : public QMainWindow, public quiz::IAskView {
+    Q_OBJECT
+
+public:
+    // Picks the vocabulary file: a path, or nothing when the user cancels.
+    using TFileChooser = std::function<std::optional<QString>()>;
+
+    TAsk();
+
+    void SetAboutBox(TAbout& about) { About = &about; }
+    // Without a chooser of its own the window asks through OpenDialog.
+    void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
+    const quiz::TQuiz& QuizState() const { return Quiz; }
+
+    std::optional<std::string> RunOpenDialog() override;
+    void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override;
+    std::optional<std::string> ReadAnswer(quiz::TEncoding encoding) override;
+    void ClearAnswer() override;
+    void EnableAnswer(bool enabled) override;
+    void FocusAnswer() override;
+    void ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding) override;
+    void ReportError(std::string_view text, quiz::TEncoding encoding) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // FormClose: closing the window in any way releases the table.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreatePanel();
+    void CreateMenu();
+    void FormCreate();
+    void LayOut();
+
+    void N10FragenClick();
+    void N25FragenClick();
+    void N50FragenClick();
+    void N100FragenClick();
+    void ChooseExamSize(QAction* chosen, int size);
+    void Exit1Click();
+    void About1Click();
+
+    std::optional<QString> ExecOpenDialog();
+    QLabel* Display(quiz::TDisplay display) const;
+    void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
+
+    TDesign Design;
+    QFrame* Panel = nullptr;
+    QLabel* Titel = nullptr;
+    QLabel* Version = nullptr;
+    TWrapLabel* Action = nullptr;
+    QLabel* Deutsch_L = nullptr;
+    TWrapLabel* Deutsch = nullptr;
+    QLabel* Englisch_L = nullptr;
+    QLineEdit* Englisch = nullptr;
+    QLabel* Anz_Fragen_L = nullptr;
+    QLabel* Anz_Fragen = nullptr;
+    QLabel* Anz_Richtige_L = nullptr;
+    QLabel* Anz_Richtige = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Datei1 = nullptr;
+    QAction* Abfragen1 = nullptr;
+    QAction* Prfung1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* N10Fragen = nullptr;
+    QAction* N25Fragen = nullptr;
+    QAction* N50Fragen = nullptr;
+    QAction* N100Fragen = nullptr;
+    QMenu* Help = nullptr;
+    QAction* About1 = nullptr;
+
+    QFileDialog* OpenDialog = nullptr;
+    QString LastFileName;
+    TFileChooser ChooseFile;
+    TAbout* About = nullptr;
+
+    quiz::TQuiz Quiz;
+};
+
+}  // namespace ui
