@@ -2,10 +2,10 @@
 BUILD        ?= build
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
-BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev fonts-comic-neue
+BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev libgtest-dev fonts-comic-neue
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack needs file to find the binaries.
 PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
-TEST_PKGS    := $(PACKAGE_PKGS) libgtest-dev xvfb xauth desktop-file-utils appstream
+TEST_PKGS    := $(PACKAGE_PKGS) xvfb xauth desktop-file-utils appstream
 
 .PHONY: all run test build install package deps-build deps-package deps-test clean
 
