@@ -1,17 +1,24 @@
 # The front door: `make run` and `make test` install what they miss, build, and go.
-BUILD       ?= build
-BENCH_BUILD ?= build-release
-JOBS        ?= $(shell nproc)
-BUILD_PKGS  := g++ cmake ninja-build qt6-base-dev fonts-comic-neue
-BENCH_PKGS  := $(BUILD_PKGS) libbenchmark-dev libxcb-damage0-dev pkg-config xvfb xauth
-TEST_PKGS   := $(BENCH_PKGS) libgtest-dev
+BUILD        ?= build
+BENCH_BUILD  ?= build-release
+JOBS         ?= $(shell nproc)
+PREFIX       ?= /usr/local
+BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config \
+                fonts-comic-neue
+# dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack needs file to find the binaries.
+PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
+TEST_PKGS    := $(PACKAGE_PKGS) xvfb xauth desktop-file-utils appstream
+BENCH_PKGS   := $(BUILD_PKGS) xvfb xauth
 
-.PHONY: all run test bench build deps-build deps-test deps-bench clean
+.PHONY: all run test bench build install package deps-build deps-package deps-test deps-bench clean
 
 all: build
 
 deps-build:
 	@tools/ensure-packages $(BUILD_PKGS)
+
+deps-package:
+	@tools/ensure-packages $(PACKAGE_PKGS)
 
 deps-test:
 	@tools/ensure-packages $(TEST_PKGS)
@@ -27,6 +34,13 @@ build: deps-build $(BUILD)/build.ninja
 
 run: build
 	$(BUILD)/ui/quibrell
+
+# DESTDIR, when set, stages the installation below it.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: deps-package build
+	cmake --build $(BUILD) --target package
 
 test: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

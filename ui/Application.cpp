@@ -13,6 +13,8 @@ void SetUpApplication()
 {
     RegisterResources();
     QApplication::setApplicationName(QStringLiteral("Quibrell"));
+    // Lets Wayland shells match the window to its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(APP_ID));
     QIcon icon(QStringLiteral(":/icons/quibrell.svg"));
     icon.addFile(QStringLiteral(":/icons/quibrell-32.png"));
     QApplication::setWindowIcon(icon);
