@@ -1,6 +1,7 @@
 # The front door: `make run` and `make test` install what they miss, build, and go.
 BUILD        ?= build
 BENCH_BUILD  ?= build-release
+ASAN_BUILD   ?= build-asan
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
 BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config \
@@ -9,8 +10,13 @@ BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev
 PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
 TEST_PKGS    := $(PACKAGE_PKGS) xvfb xauth desktop-file-utils appstream
 BENCH_PKGS   := $(BUILD_PKGS) xvfb xauth
+MEMCHECK_PKGS := $(BUILD_PKGS) valgrind
 
-.PHONY: all run test bench build install package deps-build deps-package deps-test deps-bench clean
+# Every report, a leak included, fails its test.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all run test bench memcheck build install package deps-build deps-package deps-test deps-bench deps-memcheck clean
 
 all: build
 
@@ -26,8 +32,14 @@ deps-test:
 deps-bench:
 	@tools/ensure-packages $(BENCH_PKGS)
 
+deps-memcheck:
+	@tools/ensure-packages $(MEMCHECK_PKGS)
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja
+
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUIBRELL_SANITIZE=ON -DQUIBRELL_BENCH=OFF
 
 build: deps-build $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -42,9 +54,17 @@ install: build
 package: deps-package build
 	cmake --build $(BUILD) --target package
 
-test: deps-test $(BUILD)/build.ninja
+# The whole suite twice: as built for users, then under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE packaging
+
+# Not part of `make test`: valgrind makes the core tests many times slower.
+memcheck: deps-memcheck build
+	valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=1 \
+	    $(BUILD)/tests/core_tests --gtest_brief=1
 
 # Release build of its own; the figures are printed as one table.
 bench: deps-bench
@@ -53,4 +73,4 @@ bench: deps-bench
 	$(BENCH_BUILD)/bench/quibrell-bench
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD)

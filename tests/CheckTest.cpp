@@ -172,34 +172,6 @@ TEST_F(CheckTest, ANewStartEndsTheRunningCheckEvenWhenCancelled)
     EXPECT_EQ(View.Text(TDisplay::Anz_Richtige), "0/0  (0%)");
 }
 
-struct TRefusal {
-    std::string Name;
-    std::string Path;  // empty: an empty words.txt
-    TMessage Message;
-};
-
-TEST_F(CheckTest, RefusesToStartOnAFileItCannotDrill)
-{
-    const std::vector<TRefusal> cases = {
-        {"missing file", (Dir.Path / "gone.txt").string(), {"Cannot open \"gone.txt\": No such file or directory", 130}},
-        {"directory", Dir.Path.string(), {"Cannot open \"" + Dir.Path.filename().string() + "\": Is a directory", 130}},
-        {"no datasets", "", {"Table contains no Datasets", 130}},
-        {"read error", "/proc/self/mem", {"Cannot read \"mem\": Input/output error", -1}},
-    };
-    Start("a\t1\r\nb\t2\r\n");
-    const auto shown = View.Texts;
-    for (const auto& c : cases) {
-        View.DialogAnswers.push_back(c.Path.empty() ? Dir.Write("words.txt", "\r\n\r\n") : c.Path);
-        Quiz.Abfragen1Click();
-        EXPECT_EQ(View.Messages.back(), c.Message) << c.Name;
-        EXPECT_FALSE(Quiz.Table().TableLoaded()) << c.Name;
-        EXPECT_EQ(View.Texts, shown) << c.Name;
-        const std::size_t from = View.Log.size();
-        Answer("");
-        EXPECT_EQ(View.Log.size(), from) << c.Name;
-    }
-}
-
 TEST_F(CheckTest, QuestionsOfAWindowsFileGoOutAsSingleBytes)
 {
     Start("Stra\xDF" "e\tstreet");

@@ -1,0 +1,315 @@
+// Whatever a user picks by mistake, the quiz ends in its own behaviour or a clear message,
+// leaves the file as it was, and is ready for the next check.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+#include "TestSupport.h"
+#include "quiz/Quiz.h"
+
+using namespace quiz;
+using testing_support::TFakeView;
+using testing_support::TMessage;
+using testing_support::TTempDir;
+
+namespace {
+
+constexpr int OffsetLoad = 130;
+const TMessage SomeInvalid{"Table contains some invalid Datasets", OffsetLoad};
+
+// How far a file gets: refused at opening, opened without a dataset, enough for a check but not for
+// an exam of ten, or enough for both.
+enum class TOutcome { Refused, NoDatasets, CheckOnly, Drilled };
+
+struct THostileFile {
+    std::string Name;
+    std::function<std::string(const TTempDir&)> Make;  // the path the user picks
+    std::vector<TMessage> Told;                        // on opening, in either mode
+    TOutcome Outcome;
+    std::string FirstQuestion = {};                    // of the check, as the file's bytes
+    TEncoding Encoding = TEncoding::Utf8;
+};
+
+std::string Repeated(std::string_view line, int times)
+{
+    std::string bytes;
+    bytes.reserve(line.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        bytes += line;
+    return bytes;
+}
+
+// Stands for a photo: a JPEG header, then bytes of every value with CRs, LFs and TABs among them.
+std::string BinaryBytes()
+{
+    std::mt19937 random(7);
+    std::string bytes = "\xFF\xD8\xFF\xE0";
+    while (bytes.size() < 64 * 1024) {
+        const auto c = static_cast<char>(random() & 0xFF);
+        // A Ctrl-Z would end the text early and leave most of the file untried.
+        if (c != 26)
+            bytes += c;
+    }
+    return bytes;
+}
+
+std::string MakeFifo(const TTempDir& dir, const std::string& name)
+{
+    const std::string path = (dir.Path / name).string();
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+std::string MakeSymlinkLoop(const TTempDir& dir)
+{
+    const auto a = dir.Path / "a.txt";
+    std::filesystem::create_symlink(dir.Path / "b.txt", a);
+    std::filesystem::create_symlink(a, dir.Path / "b.txt");
+    return a.string();
+}
+
+const std::vector<THostileFile>& HostileFiles()
+{
+    using namespace std::string_literals;
+    static const std::vector<THostileFile> files = {
+        {"missing path", [](const TTempDir& d) { return (d.Path / "gone.txt").string(); },
+         {{"Cannot open \"gone.txt\": No such file or directory", OffsetLoad}}, TOutcome::Refused},
+        {"directory",
+         [](const TTempDir& d) {
+             std::filesystem::create_directory(d.Path / "folder.txt");
+             return (d.Path / "folder.txt").string();
+         },
+         {{"Cannot open \"folder.txt\": Is a directory", OffsetLoad}}, TOutcome::Refused},
+        {"named pipe", [](const TTempDir& d) { return MakeFifo(d, "pipe.txt"); },
+         {{"Cannot open \"pipe.txt\": Not a regular file", OffsetLoad}}, TOutcome::Refused},
+        {"endless device of zeros", [](const TTempDir&) { return "/dev/zero"s; },
+         {{"Cannot open \"zero\": Not a regular file", OffsetLoad}}, TOutcome::Refused},
+        {"endless device of random bytes", [](const TTempDir&) { return "/dev/urandom"s; },
+         {{"Cannot open \"urandom\": Not a regular file", OffsetLoad}}, TOutcome::Refused},
+        {"read fails after opening", [](const TTempDir&) { return "/proc/self/mem"s; },
+         {{"Cannot read \"mem\": Input/output error", -1}}, TOutcome::Refused},
+        {"symlink loop", MakeSymlinkLoop,
+         {{"Cannot open \"a.txt\": Too many levels of symbolic links", OffsetLoad}}, TOutcome::Refused},
+        {"empty file", [](const TTempDir& d) { return d.Write("empty.txt", ""); }, {}, TOutcome::NoDatasets},
+        {"only line ends", [](const TTempDir& d) { return d.Write("blank.txt", "\r\n\r\n\r"); }, {}, TOutcome::NoDatasets},
+        {"Ctrl-Z as the first byte", [](const TTempDir& d) { return d.Write("z.txt", "\x1A" "house\tHaus\r\n"); },
+         {}, TOutcome::NoDatasets},
+        {"binary bytes", [](const TTempDir& d) { return d.Write("photo.txt", BinaryBytes()); }, {SomeInvalid},
+         TOutcome::Drilled, {}, TEncoding::Windows1252},
+        {"NUL bytes inside question and solution",
+         [](const TTempDir& d) { return d.Write("nul.txt", "ha\0us\tho\0use\r\n"s); }, {}, TOutcome::CheckOnly,
+         "ha\0us"s},
+        {"a million invalid lines",
+         [](const TTempDir& d) { return d.Write("million.txt", Repeated("no tab here\r\n", 1'000'000)); },
+         {SomeInvalid}, TOutcome::Drilled, std::string(vocab::InvalidQuestion)},
+        {"invalid UTF-8 after valid UTF-8",
+         [](const TTempDir& d) { return d.Write("mixed.txt", "Stra\xC3\x9F" "e\tstreet\r\n\xE9t\xE9\tsummer\r\n"); },
+         {}, TOutcome::CheckOnly, "Stra\xC3\x9F" "e", TEncoding::Windows1252},
+        {"a line of 20 MB without a CR",
+         [](const TTempDir& d) { return d.Write("long.txt", "question\t" + std::string(20 << 20, 'a')); }, {},
+         TOutcome::CheckOnly, "question"},
+    };
+    return files;
+}
+
+// A regular file's bytes and modification time, to show the quiz left it alone.
+struct TFileState {
+    std::string Bytes;
+    std::int64_t ModifiedNs = 0;
+    bool operator==(const TFileState&) const = default;
+
+    static std::optional<TFileState> Of(const std::string& path)
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || path.starts_with("/proc/"))
+            return std::nullopt;
+        std::ifstream in(path, std::ios::binary);
+        return TFileState{{std::istreambuf_iterator<char>(in), {}},
+                          info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+    }
+};
+
+class HostileFileTest : public ::testing::Test {
+protected:
+    void Start(TQuizMode mode, const std::string& path)
+    {
+        View.DialogAnswers.push_back(path);
+        if (mode == TQuizMode::qmCheck)
+            Quiz.Abfragen1Click();
+        else
+            Quiz.Prfung1Click();
+    }
+
+    // Gives every solution as it stands in the table until the quiz ends.
+    void AnswerAllRight()
+    {
+        while (Quiz.Table().TableLoaded()) {
+            View.Answer = std::string(Quiz.Table().GetSolution());
+            Quiz.EnglischKeyDown(TKey::Enter);
+            View.Log.clear();  // a million answers would otherwise fill the log
+        }
+    }
+
+    void ExpectReadyForTheNextCheck(const std::string& name)
+    {
+        const std::size_t told = View.Messages.size();
+        Start(TQuizMode::qmCheck, Good);
+        EXPECT_EQ(View.Text(TDisplay::Deutsch), "house") << name;
+        EXPECT_EQ(View.Messages.size(), told) << name;
+    }
+
+    TTempDir Dir;
+    TFakeView View;
+    TQuiz Quiz{View, [] { return 1; }};
+    const std::string Good = Dir.Write("good.txt", "house\tHaus\r\ntree\tBaum\r\n");
+};
+
+}  // namespace
+
+TEST_F(HostileFileTest, EveryFileEndsInTheQuizsBehaviourOrAClearMessage)
+{
+    const std::vector<TMessage> checkEnd = {{"You have finished your check with 100% correct answers.", 80}};
+    const std::vector<TMessage> examEnd = {{"You have finished your exam with 100% (mark 6) correct answers.", 65}};
+    for (const auto& file : HostileFiles()) {
+        const std::string path = file.Make(Dir);
+        const auto before = TFileState::Of(path);
+        for (const TQuizMode mode : {TQuizMode::qmCheck, TQuizMode::qmExam}) {
+            const bool check = mode == TQuizMode::qmCheck;
+            const std::string name = file.Name + (check ? " (check)" : " (exam)");
+            ExpectReadyForTheNextCheck(name);
+            const auto shown = View.Texts;
+            View.Messages.clear();
+            Start(mode, path);
+
+            std::vector<TMessage> told = file.Told;
+            const bool starts = file.Outcome == TOutcome::Drilled || (check && file.Outcome == TOutcome::CheckOnly);
+            if (file.Outcome == TOutcome::NoDatasets && check)
+                told.push_back({"Table contains no Datasets", OffsetLoad});
+            else if (file.Outcome != TOutcome::Refused && !starts)
+                told.push_back({"Not enough words to start a exam", OffsetLoad});
+            EXPECT_EQ(View.Messages, told) << name;
+            ASSERT_EQ(Quiz.Table().TableLoaded(), starts) << name;
+
+            if (!starts) {
+                // The window keeps what it showed and Enter does nothing.
+                EXPECT_EQ(View.Texts, shown) << name;
+                const std::size_t logged = View.Log.size();
+                Quiz.EnglischKeyDown(TKey::Enter);
+                EXPECT_EQ(View.Log.size(), logged) << name;
+                continue;
+            }
+            if (check && !file.FirstQuestion.empty()) {
+                EXPECT_EQ(View.Text(TDisplay::Deutsch), file.FirstQuestion) << name;
+            }
+            EXPECT_EQ(View.Encodings[TDisplay::Deutsch], file.Encoding) << name;
+            View.Messages.clear();
+            AnswerAllRight();
+            EXPECT_EQ(View.Messages, check ? checkEnd : examEnd) << name;
+        }
+        ExpectReadyForTheNextCheck(file.Name);
+        EXPECT_EQ(TFileState::Of(path), before) << file.Name;
+    }
+}
+
+namespace {
+
+// Runs in a child process that cannot read what its owner locked away, as the user would.
+std::string OpenAsAnotherUser(const std::string& unreadable, const std::string& readOnly)
+{
+    // As root, become nobody, with none of root's groups left to grant access.
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        return "cannot drop root";
+    TFakeView view;
+    TQuiz quiz(view);
+    view.DialogAnswers = {unreadable, readOnly};
+    quiz.Abfragen1Click();
+    quiz.Abfragen1Click();
+    std::string seen;
+    for (const auto& message : view.Messages)
+        seen += message.Text + "|";
+    return seen + view.Text(TDisplay::Deutsch);
+}
+
+// What a child process wrote to its pipe before it ended.
+std::string RunInChild(const std::function<std::string()>& work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string said = work();
+        const bool written = ::write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "child failed: " + said;
+}
+
+long StatusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    for (long value; status >> key;) {
+        if (key == field && status >> value)
+            return value;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(HostileFileTest, AFileWithoutReadPermissionIsRefusedAndAReadOnlyOneIsDrilled)
+{
+    // The folder must let the other user reach the files; the files themselves decide.
+    std::filesystem::permissions(Dir.Path, std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    const std::string unreadable = Dir.Write("secret.txt", "house\tHaus\r\n");
+    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+    const std::string readOnly = Dir.Write("locked.txt", "tree\tBaum\r\n");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+
+    // Opening for writing would be refused too, so drilling the read-only file shows it is opened for reading only.
+    EXPECT_EQ(RunInChild([&] { return OpenAsAnotherUser(unreadable, readOnly); }),
+              "Cannot open \"secret.txt\": Permission denied|tree");
+}
+
+TEST_F(HostileFileTest, AHugeLineWithoutACrLoadsInBoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow of the reserved room would be counted as the table's memory";
+#endif
+    // Hundreds of megabytes without a CR, sparse so that writing it costs no time.
+    const std::string path = Dir.Write("huge.txt", "question\t");
+    ASSERT_EQ(::truncate(path.c_str(), 300L << 20), 0);
+
+    const std::string seen = RunInChild([&] {
+        // Forget the peak the child inherited, so that only the load counts.
+        std::ofstream resetPeak("/proc/self/clear_refs");
+        if (!(resetPeak << "5" << std::flush))
+            return std::string("cannot reset the peak");
+        const long before = StatusKiB("VmHWM:");
+        TFakeView view;
+        TQuiz quiz(view);
+        view.DialogAnswers = {path};
+        quiz.Abfragen1Click();
+        return view.Text(TDisplay::Deutsch) + "|" + std::to_string(view.Messages.size()) + "|" +
+               std::to_string(StatusKiB("VmHWM:") - before);
+    });
+    const std::size_t growthAt = seen.rfind('|') + 1;
+    EXPECT_EQ(seen.substr(0, growthAt), "question|0|");
+    EXPECT_LE(std::stol("0" + seen.substr(growthAt)), 16 * 1024) << "KiB of peak memory growth";
+}
