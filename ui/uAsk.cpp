@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -244,7 +246,12 @@ std::optional<QString> TAsk::ExecOpenDialog()
     if (!OpenDialog)
         OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
-    if (OpenDialog->exec() != QDialog::Accepted)
+    const int result = OpenDialog->exec();
+    // Qt leaves the list of completions open when Return accepts a typed name; it would stay on
+    // screen and swallow the next key meant for the answer box.
+    for (QCompleter* completer : OpenDialog->findChildren<QCompleter*>())
+        completer->popup()->hide();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     LastFileName = OpenDialog->selectedFiles().value(0);
     return LastFileName;

@@ -440,3 +440,31 @@ TEST_F(AskTest, OpenDialogHandsOnWhatIsTyped)
     EXPECT_FALSE(Quiz().Table().TableLoaded());
     EXPECT_EQ(Text("Deutsch"), "house");
 }
+
+TEST_F(AskTest, TypingAPathInTheDialogLeavesNoCompletionListBehind)
+{
+    Ask.SetFileChooser({});
+    const std::string path = Write("words.txt", Words);
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        dialog.activateWindow();
+        name->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }));
+        name->clear();
+        // Keys go to the window as a keyboard sends them, so that the completion list opens and takes them.
+        QWindow* window = dialog.windowHandle();
+        for (const char character : path)
+            QTest::keyClick(window, character);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            << "no completion list to leave behind";
+        QTest::keyClick(window, Qt::Key_Return);
+    };
+    Get<QAction>("Abfragen1")->trigger();
+
+    ASSERT_EQ(Text("Deutsch"), "house");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_TRUE(AnswerBoxHasFocus());
+    QTest::keyClick(Ask.windowHandle(), Qt::Key_H);
+    EXPECT_EQ(Englisch()->text(), "h");
+}

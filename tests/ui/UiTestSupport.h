@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <QTimer>
 
@@ -61,8 +62,10 @@ private:
     void Poll()
     {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible())
+        // A handler that waits runs an event loop of its own, in which the same window must not be handled again.
+        if (!window || !window->isVisible() || Handling)
             return;
+        const QScopedValueRollback handling(Handling, true);
         TSeenWindow seen;
         seen.Class = QString::fromLatin1(window->metaObject()->className());
         seen.Caption = window->windowTitle();
@@ -99,6 +102,7 @@ private:
 
     const QWidget& MainWindow;
     QTimer Timer;
+    bool Handling = false;
 };
 
 // How characters reach the answer box.
