@@ -2,6 +2,8 @@
 BUILD        ?= build
 BENCH_BUILD  ?= build-release
 ASAN_BUILD   ?= build-asan
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 180
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
 BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config \
@@ -11,12 +13,15 @@ PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
 TEST_PKGS    := $(PACKAGE_PKGS) xvfb xauth desktop-file-utils appstream
 BENCH_PKGS   := $(BUILD_PKGS) xvfb xauth
 MEMCHECK_PKGS := $(BUILD_PKGS) valgrind
+# libFuzzer's runtime is only a recommendation of clang's.
+FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
 
 # Every report, a leak included, fails its test.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all run test bench memcheck build install package deps-build deps-package deps-test deps-bench deps-memcheck clean
+.PHONY: all run test bench memcheck fuzz build install package deps-build deps-package deps-test deps-bench \
+        deps-memcheck deps-fuzz clean
 
 all: build
 
@@ -34,6 +39,9 @@ deps-bench:
 
 deps-memcheck:
 	@tools/ensure-packages $(MEMCHECK_PKGS)
+
+deps-fuzz:
+	@tools/ensure-packages $(FUZZ_PKGS)
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja
@@ -72,5 +80,12 @@ bench: deps-bench
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/quibrell-bench
 
+# A clang build of its own with libFuzzer, AddressSanitizer and UBSan; runs FUZZ_SECONDS on one core.
+fuzz: deps-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUIBRELL_FUZZ=ON \
+	      -DQUIBRELL_UI=OFF -DQUIBRELL_TESTS=OFF -DQUIBRELL_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run $(FUZZ_BUILD)/fuzz/vocab-fuzzer $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
