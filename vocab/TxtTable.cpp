@@ -293,13 +293,6 @@ std::string_view TrimSplitCharacter(std::string_view text)
     return text;
 }
 
-bool IsValidUtf8(std::string_view text)
-{
-    TUtf8Validator validator;
-    validator.Feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    return validator.Complete();
-}
-
 TLoadResult TTxtTable::LoadTable(const std::string& path)
 {
     FreeTable();

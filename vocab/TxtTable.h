@@ -28,8 +28,6 @@ TTxtDataset SplitDataset(std::string_view line);
 // Drops a UTF-8 sequence left incomplete at the end of text by a length cut.
 std::string_view TrimSplitCharacter(std::string_view text);
 
-bool IsValidUtf8(std::string_view text);
-
 enum class TLoadStatus { Loaded, OpenFailed, ReadFailed, TooLarge };
 
 struct TLoadResult {
