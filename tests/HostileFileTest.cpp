@@ -220,12 +220,15 @@ TEST_F(HostileFileTest, EveryFileEndsInTheQuizsBehaviourOrAClearMessage)
 
 namespace {
 
+constexpr std::string_view CannotDropRoot = "cannot drop root";
+constexpr std::string_view CannotResetPeak = "cannot reset the peak";
+
 // Runs in a child process that cannot read what its owner locked away, as the user would.
 std::string OpenAsAnotherUser(const std::string& unreadable, const std::string& readOnly)
 {
     // As root, become nobody, with none of root's groups left to grant access.
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-        return "cannot drop root";
+        return std::string(CannotDropRoot);
     TFakeView view;
     TQuiz quiz(view);
     view.DialogAnswers = {unreadable, readOnly};
@@ -283,8 +286,10 @@ TEST_F(HostileFileTest, AFileWithoutReadPermissionIsRefusedAndAReadOnlyOneIsDril
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
 
     // Opening for writing would be refused too, so drilling the read-only file shows it is opened for reading only.
-    EXPECT_EQ(RunInChild([&] { return OpenAsAnotherUser(unreadable, readOnly); }),
-              "Cannot open \"secret.txt\": Permission denied|tree");
+    const std::string seen = RunInChild([&] { return OpenAsAnotherUser(unreadable, readOnly); });
+    if (seen == CannotDropRoot)
+        GTEST_SKIP() << "root here may not become another user, and root reads any file";
+    EXPECT_EQ(seen, "Cannot open \"secret.txt\": Permission denied|tree");
 }
 
 TEST_F(HostileFileTest, AHugeLineWithoutACrLoadsInBoundedMemory)
@@ -300,7 +305,7 @@ TEST_F(HostileFileTest, AHugeLineWithoutACrLoadsInBoundedMemory)
         // Forget the peak the child inherited, so that only the load counts.
         std::ofstream resetPeak("/proc/self/clear_refs");
         if (!(resetPeak << "5" << std::flush))
-            return std::string("cannot reset the peak");
+            return std::string(CannotResetPeak);
         const long before = StatusKiB("VmHWM:");
         TFakeView view;
         TQuiz quiz(view);
@@ -309,6 +314,8 @@ TEST_F(HostileFileTest, AHugeLineWithoutACrLoadsInBoundedMemory)
         return view.Text(TDisplay::Deutsch) + "|" + std::to_string(view.Messages.size()) + "|" +
                std::to_string(StatusKiB("VmHWM:") - before);
     });
+    if (seen == CannotResetPeak)
+        GTEST_SKIP() << "/proc/self/clear_refs cannot be written here, so the peak cannot be measured";
     const std::size_t growthAt = seen.rfind('|') + 1;
     EXPECT_EQ(seen.substr(0, growthAt), "question|0|");
     EXPECT_LE(std::stol("0" + seen.substr(growthAt)), 16 * 1024) << "KiB of peak memory growth";
