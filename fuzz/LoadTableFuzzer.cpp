@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::size_t SideLimit = 255;
+constexpr std::size_t SideLimit = vocab::MaxSideLength;
 constexpr std::size_t ReadBlock = 64 * 1024;
 
 void Require(bool ok, const char* what, std::int64_t dataset = -1)

@@ -183,6 +183,7 @@ TEST_F(HostileFileTest, EveryFileEndsInTheQuizsBehaviourOrAClearMessage)
         for (const TQuizMode mode : {TQuizMode::qmCheck, TQuizMode::qmExam}) {
             const bool check = mode == TQuizMode::qmCheck;
             const std::string name = file.Name + (check ? " (check)" : " (exam)");
+            // Also shows that what came before left the quiz usable.
             ExpectReadyForTheNextCheck(name);
             const auto shown = View.Texts;
             View.Messages.clear();
@@ -213,9 +214,9 @@ TEST_F(HostileFileTest, EveryFileEndsInTheQuizsBehaviourOrAClearMessage)
             AnswerAllRight();
             EXPECT_EQ(View.Messages, check ? checkEnd : examEnd) << name;
         }
-        ExpectReadyForTheNextCheck(file.Name);
         EXPECT_EQ(TFileState::Of(path), before) << file.Name;
     }
+    ExpectReadyForTheNextCheck("after the last file");
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #include "uAsk.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QFile>
