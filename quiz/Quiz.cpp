@@ -75,6 +75,11 @@ bool TQuiz::OpenTable(const std::string& path)
                           std::to_string(Table_.KeepLimit >> 20) + " MiB",
                       OffsetLoad, OwnText);
         return false;
+    case vocab::TLoadStatus::OutOfMemory:
+        View.ShowInfo("Cannot open " + Quoted(path) + ": not enough memory", OffsetLoad, OwnText);
+        return false;
+    case vocab::TLoadStatus::Cancelled:
+        return false;
     case vocab::TLoadStatus::Loaded:
         break;
     }

@@ -293,7 +293,7 @@ std::string_view TrimSplitCharacter(std::string_view text)
     return text;
 }
 
-TLoadResult TTxtTable::LoadTable(const std::string& path)
+TLoadResult TTxtTable::LoadTable(const std::string& path, const TLoadProgress& progress)
 {
     FreeTable();
     FileName = path;
@@ -328,6 +328,7 @@ TLoadResult TTxtTable::LoadTable(const std::string& path)
     TTableBuilder builder(*this);
     std::vector<char> block(BlockSize);
     result.Status = TLoadStatus::Loaded;
+    std::uint64_t read = 0;
     for (;;) {
         const ssize_t got = ::read(file.Fd, block.data(), block.size());
         if (got < 0 && errno == EINTR)
@@ -339,6 +340,11 @@ TLoadResult TTxtTable::LoadTable(const std::string& path)
         }
         if (got == 0 || !builder.Feed(block.data(), static_cast<std::size_t>(got)))
             break;
+        read += static_cast<std::uint64_t>(got);
+        if (progress && !progress(read, static_cast<std::uint64_t>(info.st_size))) {
+            result.Status = TLoadStatus::Cancelled;
+            break;
+        }
     }
     if (result.Status == TLoadStatus::Loaded && (builder.TooLarge || !builder.Finish()))
         result.Status = TLoadStatus::TooLarge;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +29,17 @@ TTxtDataset SplitDataset(std::string_view line);
 // Drops a UTF-8 sequence left incomplete at the end of text by a length cut.
 std::string_view TrimSplitCharacter(std::string_view text);
 
-enum class TLoadStatus { Loaded, OpenFailed, ReadFailed, TooLarge };
+enum class TLoadStatus { Loaded, OpenFailed, ReadFailed, TooLarge, OutOfMemory, Cancelled };
 
 struct TLoadResult {
     TLoadStatus Status = TLoadStatus::OpenFailed;
     std::string Reason;           // the system's words when opening or reading failed
     bool HasInvalid = false;      // some line lacked a single TAB
 };
+
+// Told after every block how many bytes were read and the file's size (0 when unknown);
+// giving false cancels the load.
+using TLoadProgress = std::function<bool(std::uint64_t read, std::uint64_t size)>;
 
 class TTxtTable {
 public:
@@ -43,7 +48,7 @@ public:
     std::uint64_t KeepLimit = DefaultKeepLimit;
 
     bool TableLoaded() const { return Loaded; }
-    TLoadResult LoadTable(const std::string& path);
+    TLoadResult LoadTable(const std::string& path, const TLoadProgress& progress = {});
     bool GotoDataset(std::int64_t i);
     std::string_view GetQuestion() const;
     std::string_view GetSolution() const;
