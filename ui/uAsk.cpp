@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Accessibility.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
 #include "uAbout.h"
@@ -43,6 +44,14 @@ QFileDialog* NewOpenDialog(QWidget* parent)
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(QStringLiteral("Text (*.txt)"));
     dialog->setDefaultSuffix(QStringLiteral("txt"));
+    // Qt leaves the list of completions open when Return accepts a typed name; it would stay on screen and
+    // swallow the next key meant for the answer box. It must go as the dialog closes, before the event loop
+    // runs again: Qt drops the main window's activation that arrives while the list is still open, and the
+    // window then stays inactive, unheard by a screen reader.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+            completer->popup()->hide();
+    });
     return dialog;
 }
 
@@ -77,6 +86,8 @@ TAsk::TAsk()
     FormCreate();
 }
 
+TAsk::~TAsk() = default;
+
 void TAsk::CreatePanel()
 {
     Panel = new QFrame(this);
@@ -87,7 +98,6 @@ void TAsk::CreatePanel()
 
     Englisch = new QLineEdit(Panel);
     Englisch->setObjectName(QStringLiteral("Englisch"));
-    Englisch->setAccessibleDescription(QStringLiteral("Your answer"));
     Englisch->setMaxLength(std::numeric_limits<int>::max());
     Englisch->setEnabled(false);
     Englisch->installEventFilter(this);
@@ -114,6 +124,7 @@ void TAsk::CreatePanel()
     Englisch_L->setBuddy(Englisch);
     Anz_Fragen_L->setBuddy(Anz_Fragen);
     Anz_Richtige_L->setBuddy(Anz_Richtige);
+    Accessibility = std::make_unique<TAccessibility>(*this, *Englisch);
 }
 
 void TAsk::CreateMenu()
@@ -219,7 +230,7 @@ void TAsk::About1Click()
     if (!About)
         return;
     About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
-    About->exec();
+    ExecModal(*About);
 }
 
 void TAsk::closeEvent(QCloseEvent* event)
@@ -246,15 +257,18 @@ std::optional<QString> TAsk::ExecOpenDialog()
     if (!OpenDialog)
         OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
-    const int result = OpenDialog->exec();
-    // Qt leaves the list of completions open when Return accepts a typed name; it would stay on
-    // screen and swallow the next key meant for the answer box.
-    for (QCompleter* completer : OpenDialog->findChildren<QCompleter*>())
-        completer->popup()->hide();
+    const int result = ExecModal(*OpenDialog);
     if (result != QDialog::Accepted)
         return std::nullopt;
     LastFileName = OpenDialog->selectedFiles().value(0);
     return LastFileName;
+}
+
+int TAsk::ExecModal(QDialog& dialog)
+{
+    const int result = dialog.exec();
+    Accessibility->ModalClosed();
+    return result;
 }
 
 std::optional<std::string> TAsk::RunOpenDialog()
@@ -278,15 +292,22 @@ QLabel* TAsk::Display(quiz::TDisplay display) const
 
 void TAsk::SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding)
 {
-    ShowPlainText(Display(display), DecodeText(text, encoding));
+    const QString shown = DecodeText(text, encoding);
+    ShowPlainText(Display(display), shown);
     LayOut();
+    if (display == quiz::TDisplay::Deutsch)
+        Accessibility->QuestionShown(shown);
 }
 
 std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(Englisch->text(), encoding); }
 
 void TAsk::ClearAnswer() { Englisch->clear(); }
 
-void TAsk::EnableAnswer(bool enabled) { Englisch->setEnabled(enabled); }
+void TAsk::EnableAnswer(bool enabled)
+{
+    Englisch->setEnabled(enabled);
+    Accessibility->AnswerEnabled(enabled);
+}
 
 void TAsk::FocusAnswer() { Englisch->setFocus(); }
 
@@ -296,7 +317,7 @@ void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
-    box.exec();
+    ExecModal(box);
 }
 
 // Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
@@ -316,7 +337,7 @@ void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding),
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ExecModal(box);
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "Design.h"
@@ -12,6 +13,7 @@
 #include "quiz/Quiz.h"
 
 class QAction;
+class QDialog;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -22,6 +24,7 @@ class QMenuBar;
 namespace ui {
 
 class TAbout;
+class TAccessibility;
 class TWrapLabel;
 
 class TAsk : public QMainWindow, public quiz::IAskView {
@@ -32,6 +35,7 @@ public:
     using TFileChooser = std::function<std::optional<QString>()>;
 
     TAsk();
+    ~TAsk() override;
 
     void SetAboutBox(TAbout& about) { About = &about; }
     // Without a chooser of its own the window asks through OpenDialog.
@@ -67,6 +71,8 @@ private:
     void About1Click();
 
     std::optional<QString> ExecOpenDialog();
+    // Runs a modal window; the screen reader's user is then back in the answer box.
+    int ExecModal(QDialog& dialog);
     QLabel* Display(quiz::TDisplay display) const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
 
@@ -102,6 +108,7 @@ private:
     TFileChooser ChooseFile;
     TAbout* About = nullptr;
 
+    std::unique_ptr<TAccessibility> Accessibility;
     quiz::TQuiz Quiz;
 };
 

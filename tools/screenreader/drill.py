@@ -1,0 +1,204 @@
+#!/usr/bin/python3
+"""A whole check and a whole exam, typed with the keyboard alone under Orca, as a blind learner does them.
+
+usage: drill.py PROGRAM RUN_DIR
+
+Each step waits, for a bounded time, until Orca has said what the learner must hear at that step: the question,
+the solution, the end message. The exam's questions are random, so its answers are taken from what Orca said.
+Prints what Orca said at each step; exits 1 when something was not said in time.
+"""
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from orcasession import OrcaSession, by_step, parse_speech  # noqa: E402
+
+SAY_TIMEOUT = 15
+
+CHECK = [("house", "Haus"), ("tree", "Baum"), ("bridge", "Bruecke")]
+EXAM = [("word%d" % i, "answer%d" % i) for i in range(10)]
+
+
+class Missed(Exception):
+    pass
+
+
+class Learner:
+    def __init__(self, session):
+        self.s = session
+        self.spoken = os.path.join(session.run, "spoken.txt")
+        self.seen = 0
+        self.events = 0
+        self.failures = []
+
+    def said(self):
+        """Everything said since the current step began."""
+        with open(self.spoken, errors="replace") as f:
+            return f.read()[self.seen:]
+
+    def step(self, label):
+        self.s.mark(label)
+        with open(self.spoken, errors="replace") as f:
+            self.seen = len(f.read())
+
+    def hear(self, pattern, what):
+        """Waits until Orca says something matching the pattern; gives the match."""
+        end = time.monotonic() + SAY_TIMEOUT
+        while time.monotonic() < end:
+            m = re.search(pattern, self.said())
+            if m:
+                return m
+            time.sleep(0.1)
+        self.failures.append("%s: not said (%s)" % (what, pattern))
+        self.s.mark("MISSED " + what)
+        raise Missed(what)
+
+    def settle(self, quiet=1.0, limit=8.0):
+        """Waits until Orca has been quiet for a moment, so that the next key does not cut it off."""
+        end = time.monotonic() + limit
+        size = -1
+        still = time.monotonic()
+        while time.monotonic() < end:
+            now = os.path.getsize(self.spoken)
+            if now != size:
+                size, still = now, time.monotonic()
+            elif time.monotonic() - still >= quiet:
+                return
+            time.sleep(0.1)
+
+    def event(self, pattern, what):
+        """Waits until the program sends an AT-SPI event matching the pattern."""
+        end = time.monotonic() + SAY_TIMEOUT
+        while time.monotonic() < end:
+            if any(re.search(pattern, line) for line in self.s.events_since(self.events)):
+                return
+            time.sleep(0.1)
+        self.failures.append("%s: no event (%s)" % (what, pattern))
+        self.s.mark("MISSED " + what)
+        raise Missed(what)
+
+    def open_file(self, item, path):
+        self.step("open the Action menu")
+        self.events = self.s.events_count()
+        self.s.chord("alt", "a")
+        self.event(r"focus: src=\[menu item 'Check'\]", "the Action menu")
+        self.settle()
+        self.step("choose %s" % item)
+        self.events = self.s.events_count()
+        self.s.press(item[0].lower())
+        self.event(r"window:activate src=\[(dialog|file chooser)", "the file dialog")
+        self.settle()
+        self.s.press("ctrl+a")
+        self.s.typ(path)
+        self.settle(0.5)
+
+    def answer(self, label, typed):
+        self.step(label)
+        self.s.typ(typed)
+        self.settle(0.5)
+        self.s.press("Return")
+
+
+def question_heard(learner, question=r"\S+"):
+    return learner.hear(r"Question : (%s)" % question, "question %s" % question).group(1)
+
+
+def check(learner, path):
+    s = learner.s
+    learner.open_file("Check", path)
+    learner.step("check: start (Return in the file dialog)")
+    s.press("Return")
+    question_heard(learner, "house")
+    learner.settle()
+
+    learner.answer("check: right answer Haus", "Haus")
+    question_heard(learner, "tree")
+    learner.settle()
+
+    learner.answer("check: wrong answer baum", "baum")
+    learner.hear(r"Solution : Baum", "the solution Baum")
+    learner.settle()
+
+    learner.step("check: message closed (Return)")
+    s.press("Return")
+    question_heard(learner, "tree")
+    learner.settle()
+
+    learner.answer("check: solution retyped Baum", "Baum")
+    question_heard(learner, "bridge")
+    learner.settle()
+
+    learner.step("check: where am I (KP_Enter)")
+    s.press("KP_Enter")
+    question_heard(learner, "bridge")
+    learner.settle()
+
+    learner.answer("check: last answer Bruecke", "Bruecke")
+    learner.hear(r"finished your check with 66% correct answers", "the end of the check")
+    learner.settle()
+
+    learner.step("check: end message closed (Return)")
+    s.press("Return")
+    learner.settle()
+
+
+def exam(learner, path):
+    s = learner.s
+    solutions = dict(EXAM)
+    learner.open_file("Exam", path)
+    learner.step("exam: start (Return in the file dialog)")
+    s.press("Return")
+    question = question_heard(learner, "word\\d")
+    learner.settle()
+    for k in range(1, 11):
+        right = k % 2 == 1
+        learner.answer("exam %d: %s answer to %s" % (k, "right" if right else "wrong", question),
+                       solutions[question] if right else "nope")
+        if not right:
+            learner.hear(r"Solution : %s" % solutions[question], "the solution %s" % solutions[question])
+            learner.settle()
+            learner.step("exam %d: message closed (Return)" % k)
+            s.press("Return")
+        if k < 10:
+            question = question_heard(learner, "word\\d")
+            learner.settle()
+    learner.hear(r"finished your exam with 50% \(mark 3.5\) correct answers", "the end of the exam")
+    learner.settle()
+    learner.step("exam: end message closed (Return)")
+    s.press("Return")
+    learner.settle()
+
+
+def write_words(path, pairs):
+    with open(path, "w", newline="") as f:
+        f.write("".join("%s\t%s\r\n" % pair for pair in pairs))
+
+
+def main():
+    program, run = os.path.abspath(sys.argv[1]), sys.argv[2]
+    files = os.path.abspath(run) + "-files"
+    os.makedirs(files, exist_ok=True)
+    write_words(os.path.join(files, "check.txt"), CHECK)
+    write_words(os.path.join(files, "exam.txt"), EXAM)
+    failures = []
+    with OrcaSession([program], run, expect_title="Quibrell") as session:
+        learner = Learner(session)
+        try:
+            check(learner, os.path.join(files, "check.txt"))
+            exam(learner, os.path.join(files, "exam.txt"))
+        except Missed:
+            pass
+        failures = learner.failures
+        session.mark("END")
+    for label, items in by_step(run, parse_speech(os.path.join(run, "orca-debug.out"))):
+        print("%-48s %s" % (label[:48], " | ".join(text for _, text in items)))
+    for failure in failures:
+        print("FAILED:", failure)
+    print("screen reader drill:", "FAILED" if failures else "passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

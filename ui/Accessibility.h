@@ -1,0 +1,45 @@
+// What a screen reader needs of the drill beyond what the widgets tell it by themselves: each new
+// question spoken once as it comes on show, the question in the answer box's description for "where
+// am I", and the window active with the answer box focused again once a modal window has closed.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+
+class TNoticeInterface;
+
+class TAccessibility {
+public:
+    TAccessibility(QWidget& window, QLineEdit& answerBox);
+    TAccessibility(const TAccessibility&) = delete;
+    TAccessibility& operator=(const TAccessibility&) = delete;
+
+    // The quiz put a question on show; a question shown while none is asked waits for AnswerEnabled.
+    void QuestionShown(const QString& question);
+    void AnswerEnabled(bool enabled);
+    void ModalClosed();
+
+    // The text given to the screen reader: "Question : " and the question.
+    static QString Spoken(const QString& question);
+
+private:
+    void AskAloud();
+    // Speaks the text once, wherever the focus is.
+    void Announce(const QString& text);
+
+    QWidget& Window;
+    QLineEdit& AnswerBox;
+    QString Question;
+    bool Asking = false;
+    bool Returning = false;  // a modal window has closed and the focus is on its way back
+    // Qt 6.4 has no announcement event; a notification object that shows is what a screen reader speaks.
+    QObject Notice;
+    TNoticeInterface* NoticeInterface = nullptr;  // owned by Qt's accessibility cache, deleted with Notice
+};
+
+}  // namespace ui
