@@ -6,13 +6,16 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 180
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
-BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config \
-                fonts-comic-neue
+# The GUI tests reach Qt's platform layer (qt6-base-private-dev) to listen as a screen reader does.
+BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev qt6-base-private-dev libgtest-dev libbenchmark-dev \
+                libxcb-damage0-dev pkg-config fonts-comic-neue
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack needs file to find the binaries.
 PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
 TEST_PKGS    := $(PACKAGE_PKGS) xvfb xauth desktop-file-utils appstream
 BENCH_PKGS   := $(BUILD_PKGS) xvfb xauth
 MEMCHECK_PKGS := $(BUILD_PKGS) valgrind
+SCREENREADER_PKGS := $(BUILD_PKGS) orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool openbox \
+                     dbus at-spi2-core python3-pyatspi
 # libFuzzer's runtime is only a recommendation of clang's.
 FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
 
@@ -20,8 +23,8 @@ FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all run test bench memcheck fuzz build install package deps-build deps-package deps-test deps-bench \
-        deps-memcheck deps-fuzz clean
+.PHONY: all run test bench memcheck fuzz screenreader build install package deps-build deps-package deps-test \
+        deps-bench deps-memcheck deps-fuzz deps-screenreader clean
 
 all: build
 
@@ -42,6 +45,9 @@ deps-memcheck:
 
 deps-fuzz:
 	@tools/ensure-packages $(FUZZ_PKGS)
+
+deps-screenreader:
+	@tools/ensure-packages $(SCREENREADER_PKGS)
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja
@@ -86,6 +92,11 @@ fuzz: deps-fuzz
 	      -DQUIBRELL_UI=OFF -DQUIBRELL_TESTS=OFF -DQUIBRELL_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD)/fuzz/vocab-fuzzer $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+# Not part of `make test`: a whole check and exam typed under the Orca screen reader, headless, in about
+# a minute and a half; fails when a question, a solution or the end is not said once at its step.
+screenreader: deps-screenreader build
+	/usr/bin/python3 tools/screenreader/drill.py $(BUILD)/ui/quibrell $(BUILD)/screenreader
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

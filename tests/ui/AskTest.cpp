@@ -458,6 +458,12 @@ TEST_F(AskTest, TypingAPathInTheDialogLeavesNoCompletionListBehind)
             QTest::keyClick(window, character);
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
             << "no completion list to leave behind";
+        // Qt drops an activation of the main window that arrives while the list is open, and one may arrive
+        // as soon as the event loop runs again after the dialog.
+        QObject::connect(
+            &dialog, &QDialog::finished, &dialog,
+            [] { EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list outlived the dialog"; },
+            Qt::SingleShotConnection);
         QTest::keyClick(window, Qt::Key_Return);
     };
     Get<QAction>("Abfragen1")->trigger();

@@ -32,6 +32,8 @@ class Learner:
         self.seen = 0
         self.events = 0
         self.failures = []
+        self.label = ""
+        self.expected = []  # (step, pattern, what): said exactly once in that step
 
     def said(self):
         """Everything said since the current step began."""
@@ -39,6 +41,7 @@ class Learner:
             return f.read()[self.seen:]
 
     def step(self, label):
+        self.label = label
         self.s.mark(label)
         with open(self.spoken, errors="replace") as f:
             self.seen = len(f.read())
@@ -49,6 +52,7 @@ class Learner:
         while time.monotonic() < end:
             m = re.search(pattern, self.said())
             if m:
+                self.expected.append((self.label, re.escape(m.group(0)), what))
                 return m
             time.sleep(0.1)
         self.failures.append("%s: not said (%s)" % (what, pattern))
@@ -192,8 +196,17 @@ def main():
             pass
         failures = learner.failures
         session.mark("END")
-    for label, items in by_step(run, parse_speech(os.path.join(run, "orca-debug.out"))):
-        print("%-48s %s" % (label[:48], " | ".join(text for _, text in items)))
+    steps = by_step(run, parse_speech(os.path.join(run, "orca-debug.out")))
+    for label, items in steps:
+        # Key echo and interruptions say nothing about the drill.
+        said = [text for _, text in items if text != "[speech interrupted]" and not text.endswith(" ")]
+        print("%-48s %s" % (label[:48], " | ".join(said)))
+    # Said once: not lost, and not repeated by a second path to the screen reader.
+    spoken_in = {label: " ".join(text for _, text in items) for label, items in steps}
+    for label, pattern, what in learner.expected:
+        times = len(re.findall(pattern, spoken_in.get(label, "")))
+        if times != 1:
+            failures.append("%s: said %d times at '%s'" % (what, times, label))
     for failure in failures:
         print("FAILED:", failure)
     print("screen reader drill:", "FAILED" if failures else "passed")

@@ -1,0 +1,173 @@
+#include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <set>
+#include <tuple>
+
+#include "UiTestSupport.h"
+
+using namespace ui_testing;
+
+namespace {
+
+// What a screen reader was told of a notification.
+struct TNotice {
+    QAccessible::Event Type;
+    QString Name;
+    bool operator==(const TNotice&) const = default;
+};
+
+void PrintTo(const TNotice& notice, std::ostream* out)
+{
+    *out << "{event " << notice.Type << ", \"" << notice.Name.toStdString() << "\"}";
+}
+
+std::vector<TNotice> Spoken(const QString& question)
+{
+    const QString name = "Question : " + question;
+    return {{QAccessible::NameChanged, name}, {QAccessible::ObjectShow, name}};
+}
+
+// Plays a screen reader while it lives: Qt passes on accessibility events only while one listens. Takes
+// the events in place of the platform and keeps those of notifications.
+class TNoticeRecorder {
+public:
+    TNoticeRecorder() : Previous(QAccessible::installUpdateHandler(&Record))
+    {
+        Current = this;
+        Platform()->setActive(true);
+    }
+    ~TNoticeRecorder()
+    {
+        Platform()->setActive(false);
+        QAccessible::installUpdateHandler(Previous);
+        Current = nullptr;
+    }
+    TNoticeRecorder(const TNoticeRecorder&) = delete;
+    TNoticeRecorder& operator=(const TNoticeRecorder&) = delete;
+
+    std::vector<TNotice> Notices;
+    // Where the notifications came from: the objects and the parents their interfaces named.
+    std::set<const QObject*> Objects;
+    std::set<const QObject*> Parents;
+
+private:
+    static QPlatformAccessibility* Platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+
+    static void Record(QAccessibleEvent* event)
+    {
+        QAccessibleInterface* source = event->accessibleInterface();
+        if (!source || source->role() != QAccessible::Notification)
+            return;
+        Current->Notices.push_back({event->type(), source->text(QAccessible::Name)});
+        Current->Objects.insert(event->object());
+        QAccessibleInterface* parent = source->parent();
+        Current->Parents.insert(parent ? parent->object() : nullptr);
+    }
+
+    static inline TNoticeRecorder* Current = nullptr;
+    QAccessible::UpdateHandler Previous;
+};
+
+class ScreenReaderTest : public AskTest {
+protected:
+    QString Description() const { return Englisch()->accessibleDescription(); }
+    // The window, not the test, brings the focus back after a modal window.
+    bool FocusCameBack() const
+    {
+        return QTest::qWaitFor([this] { return Ask.isActiveWindow() && QApplication::focusWidget() == Englisch(); });
+    }
+
+    TNoticeRecorder Recorder;
+};
+
+}  // namespace
+
+TEST_F(ScreenReaderTest, EachNewQuestionIsSpokenOnceAndNamedInTheAnswerBox)
+{
+    // The same question text twice in a row is still a new question.
+    const std::string words = Write("words.txt", "house\tHaus\r\ntree\tBaum\r\ntree\tHolz\r\n");
+    struct TStep {
+        const char* What;
+        std::function<void()> Do;
+        std::vector<TNotice> Notices;
+        QString Description;
+    };
+    const std::vector<TStep> steps{
+        {"start", [&] { Start("Abfragen1", words); }, Spoken("house"), "Question : house"},
+        {"right answer", [&] { Answer("Haus"); }, Spoken("tree"), "Question : tree"},
+        // The question stays; the message box is spoken, and the description when the focus is back.
+        {"wrong answer", [&] { Answer("baum"); }, {}, "Question : tree"},
+        {"same text, next question", [&] { Answer("Baum"); }, Spoken("tree"), "Question : tree"},
+        {"a new check while one runs", [&] { Start("Abfragen1", Write("one.txt", "sun\tSonne\r\n")); }, Spoken("sun"),
+         "Question : sun"},
+        {"the end", [&] { Answer("Sonne"); }, {}, "Your answer"},
+    };
+    EXPECT_EQ(Description(), "Your answer");
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.What);
+        Recorder.Notices.clear();
+        step.Do();
+        EXPECT_EQ(Recorder.Notices, step.Notices);
+        EXPECT_EQ(Description(), step.Description);
+        // A learner types on once the answer box has the focus again.
+        if (Englisch()->isEnabled()) {
+            EXPECT_TRUE(FocusCameBack());
+        }
+    }
+
+    // Nothing on screen stands for the notifications: one object without a widget, under the main window.
+    ASSERT_EQ(Recorder.Objects.size(), 1u);
+    const QObject* notice = *Recorder.Objects.begin();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isWidgetType());
+    EXPECT_EQ(Recorder.Parents, std::set<const QObject*>{&Ask});
+}
+
+// After a solution message the focus comes back to the answer box, which is then described by the next
+// question; a notification as well would say it twice.
+TEST_F(ScreenReaderTest, AnExamQuestionAfterAMessageIsSpokenThroughTheAnswerBoxAlone)
+{
+    std::string ten;
+    for (int i = 0; i < 10; ++i)
+        ten += "q" + std::to_string(i) + "\ta" + std::to_string(i) + "\r\n";
+    Start("Prfung1", Write("ten.txt", ten));
+    EXPECT_EQ(Recorder.Notices, Spoken(Text("Deutsch")));
+    for (const bool right : {true, false, true}) {
+        SCOPED_TRACE(right ? "right" : "wrong");
+        Recorder.Notices.clear();
+        Answer(right ? "a" + Text("Deutsch").mid(1) : QStringLiteral("nope"));
+        EXPECT_EQ(Recorder.Notices, right ? Spoken(Text("Deutsch")) : std::vector<TNotice>{});
+        EXPECT_EQ(Description(), "Question : " + Text("Deutsch"));
+        EXPECT_TRUE(FocusCameBack());
+    }
+}
+
+TEST_F(ScreenReaderTest, TheWindowIsActiveWithTheAnswerBoxFocusedAfterEveryModalWindow)
+{
+    Ask.SetFileChooser({});
+    std::string typed = Write("words.txt", "house\tHaus\r\ntree\tBaum\r\n");
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed));
+        static_cast<QDialog&>(dialog).accept();
+    };
+    const std::vector<std::tuple<const char*, std::function<void()>, std::size_t>> ways{
+        {"the file dialog", [&] { Get<QAction>("Abfragen1")->trigger(); }, 1},
+        {"a solution", [&] { Answer("wrong"); }, 1},
+        {"the About box", [&] { Get<QAction>("About1")->trigger(); }, 1},
+        // The window is asked back once the second has closed, not while it shows.
+        {"the file dialog, then a message", [&] {
+             typed = Dir.Path.string() + "/missing.txt";
+             Get<QAction>("Abfragen1")->trigger();
+         }, 2},
+    };
+    for (const auto& [way, open, windows] : ways) {
+        SCOPED_TRACE(way);
+        Watcher.Seen.clear();
+        open();
+        EXPECT_EQ(Watcher.Seen.size(), windows);
+        EXPECT_TRUE(FocusCameBack());
+    }
+}
