@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -11,6 +12,9 @@ namespace ui {
 namespace {
 
 const QString IdleDescription = QStringLiteral("Your answer");
+// How long a modal window waits for the main window to come back after the one before; the desktop
+// takes a few milliseconds.
+constexpr int ComeBackWait = 500;
 
 }  // namespace
 
@@ -75,6 +79,20 @@ void TAccessibility::ModalClosed()
         if (AnswerBox.isEnabled())
             AnswerBox.setFocus();
     });
+}
+
+void TAccessibility::ModalOpening()
+{
+    if (!Returning || !Window.isVisible())
+        return;
+    // The last modal window has only just closed. A screen reader that has not seen the main window come
+    // back may take the next message for the one it has read, and say only its button.
+    Window.activateWindow();
+    const QDeadlineTimer deadline(ComeBackWait);
+    QTimer tick;  // wakes the wait below when no event comes
+    tick.start(10);
+    while (!Window.isActiveWindow() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void TAccessibility::AskAloud()

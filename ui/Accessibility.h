@@ -22,6 +22,7 @@ public:
     // The quiz put a question on show; a question shown while none is asked waits for AnswerEnabled.
     void QuestionShown(const QString& question);
     void AnswerEnabled(bool enabled);
+    void ModalOpening();
     void ModalClosed();
 
     // The text given to the screen reader: "Question : " and the question.

@@ -266,6 +266,7 @@ std::optional<QString> TAsk::ExecOpenDialog()
 
 int TAsk::ExecModal(QDialog& dialog)
 {
+    Accessibility->ModalOpening();
     const int result = dialog.exec();
     Accessibility->ModalClosed();
     return result;

@@ -171,3 +171,25 @@ TEST_F(ScreenReaderTest, TheWindowIsActiveWithTheAnswerBoxFocusedAfterEveryModal
         EXPECT_TRUE(FocusCameBack());
     }
 }
+
+// A screen reader that has not seen the window come back between two messages takes the second for the first,
+// which it has read already, and says only its button.
+TEST_F(ScreenReaderTest, TheWindowComesBackBetweenTwoMessagesInARow)
+{
+    struct TActivations : QObject {
+        QStringList Windows;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isWindow())
+                Windows << watched->metaObject()->className();
+            return false;
+        }
+    } activations;
+    QApplication::instance()->installEventFilter(&activations);
+    // "Table contains some invalid Datasets", then "Not enough words to start a exam".
+    Start("Prfung1", Write("few.txt", "a\tb\r\nc\r\n"));
+    EXPECT_EQ(Watcher.Seen.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Ask.isActiveWindow(); }));
+    EXPECT_EQ(activations.Windows, QStringList({"QMessageBox", "ui::TAsk", "QMessageBox", "ui::TAsk"}));
+}
