@@ -16,6 +16,8 @@ const QString IdleDescription = QStringLiteral("Your answer");
 // takes a few milliseconds.
 constexpr int ComeBackWait = 500;
 
+QString Spoken(const QString& question) { return QStringLiteral("Question : ") + question; }
+
 }  // namespace
 
 // Stands for nothing on screen: a notification whose name is the text to be spoken.
@@ -44,8 +46,6 @@ TAccessibility::TAccessibility(QWidget& window, QLineEdit& answerBox) : Window(w
     QAccessible::registerAccessibleInterface(NoticeInterface);
     AnswerBox.setAccessibleDescription(IdleDescription);
 }
-
-QString TAccessibility::Spoken(const QString& question) { return QStringLiteral("Question : ") + question; }
 
 void TAccessibility::QuestionShown(const QString& question)
 {

@@ -22,11 +22,9 @@ public:
     // The quiz put a question on show; a question shown while none is asked waits for AnswerEnabled.
     void QuestionShown(const QString& question);
     void AnswerEnabled(bool enabled);
+    // Around every modal window the main window runs.
     void ModalOpening();
     void ModalClosed();
-
-    // The text given to the screen reader: "Question : " and the question.
-    static QString Spoken(const QString& question);
 
 private:
     void AskAloud();
