@@ -4,7 +4,9 @@
 #include <QAccessibleObject>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace ui {
@@ -12,8 +14,8 @@ namespace ui {
 namespace {
 
 const QString IdleDescription = QStringLiteral("Your answer");
-// How long a modal window waits for the main window to come back after the one before; the desktop
-// takes a few milliseconds.
+// How long a modal window waits for the main window to come back after the one before, and for the key
+// that closed that one to be let go; the desktop takes a few milliseconds, a key a tenth of a second.
 constexpr int ComeBackWait = 500;
 
 QString Spoken(const QString& question) { return QStringLiteral("Question : ") + question; }
@@ -45,6 +47,29 @@ TAccessibility::TAccessibility(QWidget& window, QLineEdit& answerBox) : Window(w
     NoticeInterface = new TNoticeInterface(&Notice, window);
     QAccessible::registerAccessibleInterface(NoticeInterface);
     AnswerBox.setAccessibleDescription(IdleDescription);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TAccessibility::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A listening screen reader hears of every key before the program gets it again, as a copy; once the
+        // copy is here, the screen reader has heard the key.
+        if (!key->isAutoRepeat() && (!key->spontaneous() || !QAccessible::isActive()))
+            HeldKeys.erase(key->key());
+        return false;
+    }
+    // Input other than a key let go must not reach the window between two modal windows.
+    if (Waiting && event->isInputEvent())
+        return true;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+        // The learner acts again: whatever modal window there was, the window has been back.
+        Returning = false;
+        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            HeldKeys.insert(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TAccessibility::QuestionShown(const QString& question)
@@ -86,13 +111,17 @@ void TAccessibility::ModalOpening()
     if (!Returning || !Window.isVisible())
         return;
     // The last modal window has only just closed. A screen reader that has not seen the main window come
-    // back may take the next message for the one it has read, and say only its button.
+    // back, or that hears the key that closed the last one only once the next has shown, takes the next for
+    // the one it has read and says only its button.
     Window.activateWindow();
+    const QScopedValueRollback waiting(Waiting, true);
     const QDeadlineTimer deadline(ComeBackWait);
     QTimer tick;  // wakes the wait below when no event comes
     tick.start(10);
-    while (!Window.isActiveWindow() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    while ((!Window.isActiveWindow() || !HeldKeys.empty()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A key let go where the program could not see it must not hold up the next wait.
+    HeldKeys.clear();
 }
 
 void TAccessibility::AskAloud()

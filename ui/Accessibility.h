@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <set>
+
 class QLineEdit;
 class QWidget;
 
@@ -13,11 +15,9 @@ namespace ui {
 
 class TNoticeInterface;
 
-class TAccessibility {
+class TAccessibility : public QObject {
 public:
     TAccessibility(QWidget& window, QLineEdit& answerBox);
-    TAccessibility(const TAccessibility&) = delete;
-    TAccessibility& operator=(const TAccessibility&) = delete;
 
     // The quiz put a question on show; a question shown while none is asked waits for AnswerEnabled.
     void QuestionShown(const QString& question);
@@ -25,6 +25,10 @@ public:
     // Around every modal window the main window runs.
     void ModalOpening();
     void ModalClosed();
+
+protected:
+    // Notes the keys held down, and holds back input while a modal window waits to show.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AskAloud();
@@ -36,6 +40,8 @@ private:
     QString Question;
     bool Asking = false;
     bool Returning = false;  // a modal window has closed and the focus is on its way back
+    bool Waiting = false;    // a modal window waits for the main window and the keys to be let go
+    std::set<int> HeldKeys;
     // Qt 6.4 has no announcement event; a notification object that shows is what a screen reader speaks.
     QObject Notice;
     TNoticeInterface* NoticeInterface = nullptr;  // owned by Qt's accessibility cache, deleted with Notice

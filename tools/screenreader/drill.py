@@ -33,7 +33,7 @@ class Learner:
         self.events = 0
         self.failures = []
         self.label = ""
-        self.expected = []  # (step, pattern, what): said exactly once in that step
+        self.expected = []  # (step, pattern): said exactly once in that step
 
     def said(self):
         """Everything said since the current step began."""
@@ -46,18 +46,23 @@ class Learner:
         with open(self.spoken, errors="replace") as f:
             self.seen = len(f.read())
 
-    def hear(self, pattern, what):
-        """Waits until Orca says something matching the pattern; gives the match."""
+    def wait(self, found, failure):
+        """Polls found() until it gives something, for a bounded time; the drill fails otherwise."""
         end = time.monotonic() + SAY_TIMEOUT
         while time.monotonic() < end:
-            m = re.search(pattern, self.said())
-            if m:
-                self.expected.append((self.label, re.escape(m.group(0)), what))
-                return m
+            result = found()
+            if result:
+                return result
             time.sleep(0.1)
-        self.failures.append("%s: not said (%s)" % (what, pattern))
-        self.s.mark("MISSED " + what)
-        raise Missed(what)
+        self.failures.append(failure)
+        self.s.mark("MISSED " + failure)
+        raise Missed(failure)
+
+    def hear(self, pattern, what):
+        """Waits until Orca says something matching the pattern; gives the match."""
+        m = self.wait(lambda: re.search(pattern, self.said()), "%s: not said (%s)" % (what, pattern))
+        self.expected.append((self.label, re.escape(m.group(0))))
+        return m
 
     def settle(self, quiet=1.0, limit=8.0):
         """Waits until Orca has been quiet for a moment, so that the next key does not cut it off."""
@@ -74,14 +79,8 @@ class Learner:
 
     def event(self, pattern, what):
         """Waits until the program sends an AT-SPI event matching the pattern."""
-        end = time.monotonic() + SAY_TIMEOUT
-        while time.monotonic() < end:
-            if any(re.search(pattern, line) for line in self.s.events_since(self.events)):
-                return
-            time.sleep(0.1)
-        self.failures.append("%s: no event (%s)" % (what, pattern))
-        self.s.mark("MISSED " + what)
-        raise Missed(what)
+        self.wait(lambda: any(re.search(pattern, line) for line in self.s.events_since(self.events)),
+                  "%s: no event (%s)" % (what, pattern))
 
     def open_file(self, item, path):
         self.step("open the Action menu")
@@ -98,81 +97,57 @@ class Learner:
         self.s.typ(path)
         self.settle(0.5)
 
-    def answer(self, label, typed):
+    def act(self, label, typed="", key="Return", expect=None):
+        """One step: types the text, presses the key, and waits until Orca says what is expected; gives the match."""
         self.step(label)
-        self.s.typ(typed)
-        self.settle(0.5)
-        self.s.press("Return")
+        if typed:
+            self.s.typ(typed)
+            self.settle(0.5)
+        self.s.press(key)
+        heard = self.hear(expect, label) if expect else None
+        self.settle()
+        return heard
 
 
-def question_heard(learner, question=r"\S+"):
-    return learner.hear(r"Question : (%s)" % question, "question %s" % question).group(1)
+# What the learner types and presses at each step of the check, and what Orca must say then.
+CHECK_STEPS = [
+    ("check: start (Return in the file dialog)", "", "Return", r"Question : house"),
+    ("check: right answer Haus", "Haus", "Return", r"Question : tree"),
+    ("check: wrong answer baum", "baum", "Return", r"Solution : Baum"),
+    ("check: message closed (Return)", "", "Return", r"Question : tree"),
+    ("check: solution retyped Baum", "Baum", "Return", r"Question : bridge"),
+    ("check: where am I (KP_Enter)", "", "KP_Enter", r"Question : bridge"),
+    ("check: last answer Bruecke", "Bruecke", "Return", r"finished your check with 66% correct answers"),
+    ("check: end message closed (Return)", "", "Return", None),
+]
+
+QUESTION = r"Question : (word\d)"
+EXAM_END = r"finished your exam with 50% \(mark 3.5\) correct answers"
 
 
 def check(learner, path):
-    s = learner.s
     learner.open_file("Check", path)
-    learner.step("check: start (Return in the file dialog)")
-    s.press("Return")
-    question_heard(learner, "house")
-    learner.settle()
-
-    learner.answer("check: right answer Haus", "Haus")
-    question_heard(learner, "tree")
-    learner.settle()
-
-    learner.answer("check: wrong answer baum", "baum")
-    learner.hear(r"Solution : Baum", "the solution Baum")
-    learner.settle()
-
-    learner.step("check: message closed (Return)")
-    s.press("Return")
-    question_heard(learner, "tree")
-    learner.settle()
-
-    learner.answer("check: solution retyped Baum", "Baum")
-    question_heard(learner, "bridge")
-    learner.settle()
-
-    learner.step("check: where am I (KP_Enter)")
-    s.press("KP_Enter")
-    question_heard(learner, "bridge")
-    learner.settle()
-
-    learner.answer("check: last answer Bruecke", "Bruecke")
-    learner.hear(r"finished your check with 66% correct answers", "the end of the check")
-    learner.settle()
-
-    learner.step("check: end message closed (Return)")
-    s.press("Return")
-    learner.settle()
+    for step in CHECK_STEPS:
+        learner.act(*step)
 
 
 def exam(learner, path):
-    s = learner.s
+    """Every other answer right; the questions come at random, so each is taken from what Orca said."""
     solutions = dict(EXAM)
     learner.open_file("Exam", path)
-    learner.step("exam: start (Return in the file dialog)")
-    s.press("Return")
-    question = question_heard(learner, "word\\d")
-    learner.settle()
+    question = learner.act("exam: start (Return in the file dialog)", expect=QUESTION).group(1)
     for k in range(1, 11):
         right = k % 2 == 1
-        learner.answer("exam %d: %s answer to %s" % (k, "right" if right else "wrong", question),
-                       solutions[question] if right else "nope")
-        if not right:
-            learner.hear(r"Solution : %s" % solutions[question], "the solution %s" % solutions[question])
-            learner.settle()
-            learner.step("exam %d: message closed (Return)" % k)
-            s.press("Return")
+        label = "exam %d: %s answer to %s" % (k, "right" if right else "wrong", question)
+        after = EXAM_END if k == 10 else QUESTION
+        if right:
+            heard = learner.act(label, solutions[question], expect=after)
+        else:
+            learner.act(label, "nope", expect=r"Solution : %s\b" % solutions[question])
+            heard = learner.act("exam %d: message closed (Return)" % k, expect=after)
         if k < 10:
-            question = question_heard(learner, "word\\d")
-            learner.settle()
-    learner.hear(r"finished your exam with 50% \(mark 3.5\) correct answers", "the end of the exam")
-    learner.settle()
-    learner.step("exam: end message closed (Return)")
-    s.press("Return")
-    learner.settle()
+            question = heard.group(1)
+    learner.act("exam: end message closed (Return)")
 
 
 def write_words(path, pairs):
@@ -203,10 +178,10 @@ def main():
         print("%-48s %s" % (label[:48], " | ".join(said)))
     # Said once: not lost, and not repeated by a second path to the screen reader.
     spoken_in = {label: " ".join(text for _, text in items) for label, items in steps}
-    for label, pattern, what in learner.expected:
+    for label, pattern in learner.expected:
         times = len(re.findall(pattern, spoken_in.get(label, "")))
         if times != 1:
-            failures.append("%s: said %d times at '%s'" % (what, times, label))
+            failures.append("%s: '%s' said %d times" % (label, pattern.replace("\\", ""), times))
     for failure in failures:
         print("FAILED:", failure)
     print("screen reader drill:", "FAILED" if failures else "passed")
