@@ -193,3 +193,41 @@ TEST_F(ScreenReaderTest, TheWindowComesBackBetweenTwoMessagesInARow)
     EXPECT_TRUE(QTest::qWaitFor([this] { return Ask.isActiveWindow(); }));
     EXPECT_EQ(activations.Windows, QStringList({"QMessageBox", "ui::TAsk", "QMessageBox", "ui::TAsk"}));
 }
+
+// The key that closed a message is often still down when the next message shows. A screen reader hears of it
+// only once it is let go, and if that is after the next message has shown, it takes that for the one it has
+// read and says only its button. Whatever else is typed meanwhile must not reach the window.
+TEST_F(ScreenReaderTest, AMessageRightAfterAnotherWaitsForTheKeyToBeLetGo)
+{
+    struct TTyped : QObject {
+        int Keys = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Keys += event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } typed;
+    Englisch()->installEventFilter(&typed);
+    bool released = false;
+    bool releasedBeforeSecond = false;
+    Watcher.WhileOpen = [&](QWidget& message) {
+        if (Watcher.Seen.size() == 2) {
+            releasedBeforeSecond = released;
+            return;
+        }
+        QTest::sendKeyEvent(QTest::Press, &message, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+        QTimer::singleShot(50, Englisch(), [this] {
+            QTest::sendKeyEvent(QTest::Press, Englisch(), Qt::Key_X, QStringLiteral("x"), Qt::NoModifier);
+        });
+        QTimer::singleShot(150, Englisch(), [&] {
+            released = true;
+            QTest::sendKeyEvent(QTest::Release, Englisch(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+        });
+    };
+    // "Table contains some invalid Datasets", then "Not enough words to start a exam".
+    Start("Prfung1", Write("few.txt", "a\tb\r\nc\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }));
+    EXPECT_EQ(Watcher.Seen.size(), 2u);
+    EXPECT_TRUE(releasedBeforeSecond);
+    EXPECT_EQ(typed.Keys, 0);
+}
