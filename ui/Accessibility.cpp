@@ -96,7 +96,7 @@ void TAccessibility::ModalClosed()
     // as well would say it twice.
     Returning = true;
     // Another modal window may follow at once; the window is asked back only once none is open.
-    QTimer::singleShot(0, &Notice, [this] {
+    QTimer::singleShot(0, this, [this] {
         Returning = false;
         if (QApplication::activeModalWidget() || !Window.isVisible())
             return;

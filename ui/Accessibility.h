@@ -1,6 +1,7 @@
 // What a screen reader needs of the drill beyond what the widgets tell it by themselves: each new
 // question spoken once as it comes on show, the question in the answer box's description for "where
-// am I", and the window active with the answer box focused again once a modal window has closed.
+// am I", the window active with the answer box focused again once a modal window has closed, and a
+// message that follows another at once shown only when the screen reader can tell it from the first.
 #pragma once
 
 #include <QObject>
