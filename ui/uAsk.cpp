@@ -265,6 +265,12 @@ std::optional<std::string> TAsk::RunOpenDialog()
     return QFile::encodeName(*path).toStdString();
 }
 
+void TAsk::LoadStarted(std::string_view) {}
+
+bool TAsk::LoadProgress(std::uint64_t, std::uint64_t) { return true; }
+
+void TAsk::LoadEnded() {}
+
 QLabel* TAsk::Display(quiz::TDisplay display) const
 {
     switch (display) {

@@ -39,6 +39,9 @@ public:
     const quiz::TQuiz& QuizState() const { return Quiz; }
 
     std::optional<std::string> RunOpenDialog() override;
+    void LoadStarted(std::string_view name) override;
+    bool LoadProgress(std::uint64_t read, std::uint64_t size) override;
+    void LoadEnded() override;
     void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override;
     std::optional<std::string> ReadAnswer(quiz::TEncoding encoding) override;
     void ClearAnswer() override;
