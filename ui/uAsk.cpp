@@ -290,7 +290,8 @@ void TAsk::SetText(quiz::TDisplay display, std::string_view text, quiz::TEncodin
 
 std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(Englisch->text(), encoding); }
 
-void TAsk::ClearAnswer() { Englisch->clear(); }
+// Unlike clear(), setting the text also drops the box's undo history, which would keep every answer ever typed.
+void TAsk::ClearAnswer() { Englisch->setText(QString()); }
 
 void TAsk::EnableAnswer(bool enabled) { Englisch->setEnabled(enabled); }
 
