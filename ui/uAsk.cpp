@@ -219,7 +219,7 @@ void TAsk::About1Click()
     if (!About)
         return;
     About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
-    About->exec();
+    ExecModal(*About);
 }
 
 void TAsk::closeEvent(QCloseEvent* event)
@@ -239,6 +239,23 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// A command run inside another's modal loop would change the quiz under the code that waits for the loop
+// to end. A disabled action ignores every trigger, an accessibility tool's included, and keeps its check mark.
+int TAsk::ExecModal(QDialog& dialog)
+{
+    HoldCommands(true);
+    const int result = dialog.exec();
+    HoldCommands(false);
+    return result;
+}
+
+void TAsk::HoldCommands(bool hold)
+{
+    CommandsHeld += hold ? 1 : -1;
+    for (QAction* command : {Abfragen1, Prfung1, Exit1, N10Fragen, N25Fragen, N50Fragen, N100Fragen, About1})
+        command->setEnabled(CommandsHeld == 0);
+}
+
 std::optional<QString> TAsk::ExecOpenDialog()
 {
     // Made at first use: it reads the current folder and the MIME database, which the first
@@ -246,7 +263,7 @@ std::optional<QString> TAsk::ExecOpenDialog()
     if (!OpenDialog)
         OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
-    const int result = OpenDialog->exec();
+    const int result = ExecModal(*OpenDialog);
     // Qt leaves the list of completions open when Return accepts a typed name; it would stay on
     // screen and swallow the next key meant for the answer box.
     for (QCompleter* completer : OpenDialog->findChildren<QCompleter*>())
@@ -303,7 +320,7 @@ void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
-    box.exec();
+    ExecModal(box);
 }
 
 // Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
@@ -323,7 +340,7 @@ void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding),
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ExecModal(box);
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "quiz/Quiz.h"
 
 class QAction;
+class QDialog;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -69,6 +70,9 @@ private:
     void Exit1Click();
     void About1Click();
 
+    // Every modal window runs through here: no menu command may run inside it.
+    int ExecModal(QDialog& dialog);
+    void HoldCommands(bool hold);
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
@@ -99,6 +103,7 @@ private:
     QAction* N100Fragen = nullptr;
     QMenu* Help = nullptr;
     QAction* About1 = nullptr;
+    int CommandsHeld = 0;  // modal windows open
 
     QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;
