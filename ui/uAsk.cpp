@@ -15,9 +15,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <utility>
 
 #include "TextCodec.h"
 #include "WrapLabel.h"
@@ -31,6 +34,8 @@ constexpr QPoint WindowPlace(68, 124);
 constexpr int InfoTop = 40;
 constexpr int AboutLeft = 120;
 constexpr int AboutTop = 40;
+constexpr int ProgressSteps = 1000;
+constexpr std::chrono::milliseconds LoadEventInterval{20};
 
 QFileDialog* NewOpenDialog(QWidget* parent)
 {
@@ -282,11 +287,53 @@ std::optional<std::string> TAsk::RunOpenDialog()
     return QFile::encodeName(*path).toStdString();
 }
 
-void TAsk::LoadStarted(std::string_view) {}
+void TAsk::LoadStarted(std::string_view name)
+{
+    LoadName = QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    LoadStart = std::chrono::steady_clock::now();
+}
 
-bool TAsk::LoadProgress(std::uint64_t, std::uint64_t) { return true; }
+// Nothing shows while a load is quick. Once one takes long, the dialog shows and events are seen to between
+// blocks, often enough for the window to repaint and for Cancel to be heard at once, seldom enough to cost no time.
+bool TAsk::LoadProgress(std::uint64_t read, std::uint64_t size)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!Progress) {
+        if (now - LoadStart < ProgressDelay)
+            return true;
+        ShowProgress(size > 0);
+    } else if (now - EventsSeen < LoadEventInterval) {
+        return !Progress->wasCanceled();
+    }
+    if (size > 0)
+        Progress->setValue(static_cast<int>(std::min(read, size) * ProgressSteps / size));
+    QApplication::processEvents();
+    EventsSeen = std::chrono::steady_clock::now();
+    return !Progress->wasCanceled();
+}
 
-void TAsk::LoadEnded() {}
+void TAsk::ShowProgress(bool sizeKnown)
+{
+    Progress = new QProgressDialog(QStringLiteral("Reading %1\u2026").arg(LoadName), QStringLiteral("Cancel"), 0,
+                                   sizeKnown ? ProgressSteps : 0, this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setWindowTitle(QApplication::applicationName());
+    Progress->setWindowModality(Qt::ApplicationModal);
+    Progress->setAutoReset(false);
+    Progress->setAutoClose(false);
+    // Closed any way, it cancels the reading.
+    connect(Progress, &QDialog::rejected, Progress, &QProgressDialog::cancel);
+    HoldCommands(true);
+    Progress->show();
+}
+
+void TAsk::LoadEnded()
+{
+    if (!Progress)
+        return;
+    delete std::exchange(Progress, nullptr);
+    HoldCommands(false);
+}
 
 QLabel* TAsk::Display(quiz::TDisplay display) const
 {

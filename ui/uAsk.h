@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QProgressDialog;
 
 namespace ui {
 
@@ -38,6 +40,9 @@ public:
     // Without a chooser of its own the window asks through OpenDialog.
     void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
     const quiz::TQuiz& QuizState() const { return Quiz; }
+    // How long reading a file may take before its progress shows.
+    static constexpr std::chrono::milliseconds DefaultProgressDelay{250};
+    void SetProgressDelay(std::chrono::milliseconds delay) { ProgressDelay = delay; }
 
     std::optional<std::string> RunOpenDialog() override;
     void LoadStarted(std::string_view name) override;
@@ -73,6 +78,7 @@ private:
     // Every modal window runs through here: no menu command may run inside it.
     int ExecModal(QDialog& dialog);
     void HoldCommands(bool hold);
+    void ShowProgress(bool sizeKnown);
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
@@ -109,6 +115,12 @@ private:
     QString LastFileName;
     TFileChooser ChooseFile;
     TAbout* About = nullptr;
+
+    std::chrono::milliseconds ProgressDelay = DefaultProgressDelay;
+    QString LoadName;
+    std::chrono::steady_clock::time_point LoadStart;
+    std::chrono::steady_clock::time_point EventsSeen;  // last during the reading
+    QProgressDialog* Progress = nullptr;               // while a long reading shows
 
     quiz::TQuiz Quiz;
 };
