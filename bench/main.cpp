@@ -356,7 +356,8 @@ int Run(const TSettings& settings)
     figures.push_back(AnswerFigure(times, settings));
     figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp, 1.3, Duration, "minimal"));
     figures.push_back(Ratio("Peak RSS once idle, vs the minimal program", idlePeak, minimalIdlePeak, 1.2, Bytes, "minimal"));
-    TFigure answering{"Peak RSS growth over " + Grouped(settings.AnswersForMemory) + " right answers typed into the window",
+    TFigure answering{"Peak RSS growth over " + Grouped(settings.AnswersForMemory) +
+                          " right answers typed into the window",
                       "not measured", std::nullopt, " MiB", 1};
     if (answeredPeak && warmPeak) {
         answering.Value = (*answeredPeak - *warmPeak) / (1 << 20);

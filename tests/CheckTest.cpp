@@ -53,8 +53,9 @@ TEST(FileNamePart, TakesTheTextAfterTheLastSlash)
 TEST_F(CheckTest, StartShowsTheFirstQuestionInOrder)
 {
     Start("house\tHaus\r\ntree\tBaum\r\n");
-    EXPECT_EQ(View.Log, (std::vector<std::string>{"dialog", "clear", "Deutsch=house", "enable", "Action=Check : words.txt", "focus",
-                                                  "Anz_Fragen=1/2", "Anz_Richtige=0/0  (0%)"}));
+    EXPECT_EQ(View.Log, (std::vector<std::string>{"dialog", "clear", "Deutsch=house", "enable",
+                                                  "Action=Check : words.txt", "focus", "Anz_Fragen=1/2",
+                                                  "Anz_Richtige=0/0  (0%)"}));
     EXPECT_EQ(Quiz.QuizMode(), TQuizMode::qmCheck);
     EXPECT_TRUE(Quiz.Table().TableLoaded());
 }

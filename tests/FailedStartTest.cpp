@@ -107,7 +107,16 @@ public:
     TQuiz Quiz{View, [] { return 1; }, ","};
 };
 
-std::string ModeName(TQuizMode mode) { return mode == TQuizMode::qmCheck ? " (check)" : " (exam)"; }
+// Runs the body for every way a start can fail, in both modes.
+void ForEveryFailedStart(const std::function<void(const TFailedStart&, TQuizMode)>& body)
+{
+    for (const TFailedStart& way : FailedStarts()) {
+        for (const TQuizMode mode : {TQuizMode::qmCheck, TQuizMode::qmExam}) {
+            SCOPED_TRACE(way.Name + (mode == TQuizMode::qmCheck ? " (check)" : " (exam)"));
+            body(way, mode);
+        }
+    }
+}
 
 }  // namespace
 
@@ -115,76 +124,68 @@ TEST(FailedStart, ACheckWithAWrongTryOnShowGoesOnWhereItWas)
 {
     const TTempDir dir;
     const std::string words = dir.Write("words.txt", "a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\ne\t5\r\n");
-    for (const TFailedStart& way : FailedStarts()) {
-        for (const TQuizMode mode : {TQuizMode::qmCheck, TQuizMode::qmExam}) {
-            SCOPED_TRACE(way.Name + ModeName(mode));
-            TDrill drill(dir);
-            drill.Start(TQuizMode::qmCheck, words);
-            drill.Answer("1");
-            drill.Answer("wrong");
-            drill.View.Answer = "half typ";
-            const auto before = drill.State();
-            if (!drill.FailStart(way, mode))
-                continue;
-            EXPECT_EQ(drill.State(), before);
+    ForEveryFailedStart([&](const TFailedStart& way, TQuizMode mode) {
+        TDrill drill(dir);
+        drill.Start(TQuizMode::qmCheck, words);
+        drill.Answer("1");
+        drill.Answer("wrong");
+        drill.View.Answer = "half typ";
+        const auto before = drill.State();
+        if (!drill.FailStart(way, mode))
+            return;
+        EXPECT_EQ(drill.State(), before);
 
-            drill.View.Messages.clear();
-            drill.Answer("wrong again");
-            EXPECT_EQ(drill.Quiz.FailCount(), 2);
-            for (const char* typed : {"2", "3", "4", "5"})
-                drill.Answer(typed);
-            EXPECT_EQ(drill.View.Messages, (std::vector<TMessage>{{"Solution : 2", 170},
-                                                                  {"You have finished your check with 80% correct answers.", 80}}));
-            EXPECT_FALSE(drill.Quiz.Table().TableLoaded());
-        }
-    }
+        drill.View.Messages.clear();
+        drill.Answer("wrong again");
+        EXPECT_EQ(drill.Quiz.FailCount(), 2);
+        for (const char* typed : {"2", "3", "4", "5"})
+            drill.Answer(typed);
+        EXPECT_EQ(drill.View.Messages,
+                  (std::vector<TMessage>{{"Solution : 2", 170},
+                                         {"You have finished your check with 80% correct answers.", 80}}));
+        EXPECT_FALSE(drill.Quiz.Table().TableLoaded());
+    });
 }
 
 TEST(FailedStart, AnExamAtQuestionFourGoesOnWhereItWas)
 {
     const TTempDir dir;
     const std::string twenty = dir.Write("exam.txt", Numbered(20));
-    for (const TFailedStart& way : FailedStarts()) {
-        for (const TQuizMode mode : {TQuizMode::qmCheck, TQuizMode::qmExam}) {
-            SCOPED_TRACE(way.Name + ModeName(mode));
-            TDrill drill(dir);
-            drill.Start(TQuizMode::qmExam, twenty);
-            const auto solution = [&drill] { return "s" + drill.View.Text(TDisplay::Deutsch).substr(1); };
-            for (const bool right : {true, false, true})
-                drill.Answer(right ? solution() : "wrong");
-            ASSERT_EQ(drill.Quiz.QuestionNo(), 4);
-            drill.View.Answer = solution();
-            const auto before = drill.State();
-            if (!drill.FailStart(way, mode))
-                continue;
-            EXPECT_EQ(drill.State(), before);
+    ForEveryFailedStart([&](const TFailedStart& way, TQuizMode mode) {
+        TDrill drill(dir);
+        drill.Start(TQuizMode::qmExam, twenty);
+        const auto solution = [&drill] { return "s" + drill.View.Text(TDisplay::Deutsch).substr(1); };
+        for (const bool right : {true, false, true})
+            drill.Answer(right ? solution() : "wrong");
+        ASSERT_EQ(drill.Quiz.QuestionNo(), 4);
+        drill.View.Answer = solution();
+        const auto before = drill.State();
+        if (!drill.FailStart(way, mode))
+            return;
+        EXPECT_EQ(drill.State(), before);
 
-            drill.View.Messages.clear();
-            drill.Quiz.EnglischKeyDown(TKey::Enter);
-            EXPECT_EQ(drill.View.Text(TDisplay::Anz_Richtige), "3/4  (75%)") << "the answer typed before counts";
-            for (int k = 5; k <= 10 && drill.Quiz.Table().TableLoaded(); ++k)
-                drill.Answer(solution());
-            EXPECT_EQ(drill.View.Messages,
-                      (std::vector<TMessage>{{"You have finished your exam with 90% (mark 5,5) correct answers.", 65}}));
-            EXPECT_FALSE(drill.Quiz.Table().TableLoaded());
-        }
-    }
+        drill.View.Messages.clear();
+        drill.Quiz.EnglischKeyDown(TKey::Enter);
+        EXPECT_EQ(drill.View.Text(TDisplay::Anz_Richtige), "3/4  (75%)") << "the answer typed before counts";
+        for (int k = 5; k <= 10 && drill.Quiz.Table().TableLoaded(); ++k)
+            drill.Answer(solution());
+        EXPECT_EQ(drill.View.Messages,
+                  (std::vector<TMessage>{{"You have finished your exam with 90% (mark 5,5) correct answers.", 65}}));
+        EXPECT_FALSE(drill.Quiz.Table().TableLoaded());
+    });
 }
 
 TEST(FailedStart, WithoutAQuizTheWindowStaysIdle)
 {
     const TTempDir dir;
-    for (const TFailedStart& way : FailedStarts()) {
-        for (const TQuizMode mode : {TQuizMode::qmCheck, TQuizMode::qmExam}) {
-            SCOPED_TRACE(way.Name + ModeName(mode));
-            TDrill drill(dir);
-            const auto before = drill.State();
-            if (!drill.FailStart(way, mode))
-                continue;
-            EXPECT_EQ(drill.State(), before);
-            drill.View.Log.clear();
-            drill.Answer("s1");
-            EXPECT_TRUE(drill.View.Log.empty()) << "Enter does nothing";
-        }
-    }
+    ForEveryFailedStart([&](const TFailedStart& way, TQuizMode mode) {
+        TDrill drill(dir);
+        const auto before = drill.State();
+        if (!drill.FailStart(way, mode))
+            return;
+        EXPECT_EQ(drill.State(), before);
+        drill.View.Log.clear();
+        drill.Answer("s1");
+        EXPECT_TRUE(drill.View.Log.empty()) << "Enter does nothing";
+    });
 }

@@ -123,7 +123,8 @@ struct TProgressCase {
 // The window as the quiz drives it while a file is read, with no stand-in user to close what shows.
 TEST(LoadProgress, ShowsTheShareReadOrABusyBarAndCancelStopsTheReading)
 {
-    for (const TProgressCase& c : {TProgressCase{"size known", 4 << 20, 1000, 250}, TProgressCase{"size unknown", 0, 0, 0}}) {
+    for (const TProgressCase& c :
+         {TProgressCase{"size known", 4 << 20, 1000, 250}, TProgressCase{"size unknown", 0, 0, 0}}) {
         SCOPED_TRACE(c.Name);
         ui::TAsk ask;
         ask.show();
@@ -209,8 +210,9 @@ TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, CancelTest,
-    ::testing::Values(TCancelCase{"CancelButton", [](QProgressDialog& dialog) { dialog.findChild<QPushButton*>()->click(); }},
-                      TCancelCase{"Escape", [](QProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }}),
+    ::testing::Values(
+        TCancelCase{"CancelButton", [](QProgressDialog& dialog) { dialog.findChild<QPushButton*>()->click(); }},
+        TCancelCase{"Escape", [](QProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AskTest, AQuickLoadShowsNoProgress)
