@@ -204,6 +204,8 @@ TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
     Answer("us");
     EXPECT_EQ(Text("Deutsch"), "tree");
 
+    // With no delay the small file's progress window could show on a busy machine, and the stand-in user cancel it.
+    Ask.SetProgressDelay(ui::TAsk::DefaultProgressDelay);
     Start("Abfragen1", Write("numbers.txt", "one\tuno\r\n"));
     EXPECT_EQ(Text("Deutsch"), "one");
 }

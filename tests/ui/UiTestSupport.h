@@ -189,7 +189,9 @@ protected:
     bool AnswerBoxHasFocus()
     {
         Ask.activateWindow();
-        return QTest::qWaitForWindowActive(&Ask) && QApplication::focusWidget() == Englisch();
+        // The window may hand the focus back a moment after it is active again.
+        return QTest::qWaitForWindowActive(&Ask) &&
+               QTest::qWaitFor([this] { return QApplication::focusWidget() == Englisch(); });
     }
     QLineEdit* Englisch() const { return Get<QLineEdit>("Englisch"); }
     const quiz::TQuiz& Quiz() const { return Ask.QuizState(); }
