@@ -5,6 +5,7 @@ BENCH_BUILD  ?= build-release
 ASAN_BUILD   ?= build-asan
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 180
+SOAK_ROUNDS  ?= 30
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
 RUN_PKGS     := g++ cmake ninja-build qt6-base-dev fonts-comic-neue
@@ -22,7 +23,7 @@ FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all run test bench memcheck fuzz build install package deps-run deps-build deps-package deps-test \
+.PHONY: all run test soak bench memcheck fuzz build install package deps-run deps-build deps-package deps-test \
         deps-bench deps-memcheck deps-fuzz clean
 
 all: build
@@ -79,6 +80,13 @@ test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE packaging
+
+# Not part of `make test`: the core and GUI tests SOAK_ROUNDS times in a row in both builds, counting the rounds
+# that pass, to catch a test that fails only now and then.
+soak: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target core_tests ui_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target core_tests ui_tests
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen tools/soak $(SOAK_ROUNDS) $(JOBS) $(BUILD) $(ASAN_BUILD)
 
 # Not part of `make test`: valgrind makes the core tests many times slower.
 memcheck: deps-memcheck build
