@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "MessageBox.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
 #include "uAbout.h"
@@ -72,8 +73,8 @@ TAsk::TAsk()
     CreatePanel();
     CreateMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    LayOut();
     move(WindowPlace);
+    LayOut();
     FormCreate();
 }
 
@@ -153,9 +154,26 @@ void TAsk::FormCreate()
     Quiz.SetExamSize(10);
 }
 
+// The window never grows taller than its screen: the question gives up lines first, then the file name,
+// so that the answer box stays in reach.
+void TAsk::LayOut()
+{
+    const int room = RoomForInside(*this);
+    int actionHeight = QWIDGETSIZE_MAX;
+    int deutschHeight = QWIDGETSIZE_MAX;
+    PlaceWidgets(actionHeight, deutschHeight);
+    for (auto [label, limit] : {std::pair(Deutsch, &deutschHeight), std::pair(Action, &actionHeight)}) {
+        if (height() <= room)
+            break;
+        *limit = label->height() - (height() - room);
+        PlaceWidgets(actionHeight, deutschHeight);
+    }
+    KeepOnScreen(*this);
+}
+
 // Every text keeps its design place unless the text before it, in the font in use, needs the room;
 // a long question or file name takes more lines and pushes what lies below it down.
-void TAsk::LayOut()
+void TAsk::PlaceWidgets(int actionHeight, int deutschHeight)
 {
     const int gap = Design(4);
     const int rowGap = Design(11);
@@ -167,17 +185,17 @@ void TAsk::LayOut()
     const int richtigeX = std::max(Design(328), richtigeLX + hint(Anz_Richtige_L).width() + gap);
     const int width = std::max(Design(493), richtigeX + hint(Anz_Richtige).width() + Design(8));
     const int textRight = width - Design(8);
-    const auto placeWrapped = [textRight](TWrapLabel* label, int x, int y) {
-        label->setGeometry(x, y, textRight - x, label->heightForWidth(textRight - x));
+    const auto placeWrapped = [textRight](TWrapLabel* label, int x, int y, int maxHeight) {
+        label->Place(x, y, textRight - x, maxHeight);
     };
 
     Titel->setGeometry(Design(160), Design(8), std::max(Design(97), hint(Titel).width()), hint(Titel).height());
     PlaceAt(Version, std::max(Design(272), RightOf(Titel) + gap), Design(16));
-    placeWrapped(Action, Design(168), std::max(Design(32), Below(Titel)));
+    placeWrapped(Action, Design(168), std::max(Design(32), Below(Titel)), actionHeight);
 
     const int questionY = std::max(Design(64), Below(Action) + rowGap);
     PlaceAt(Deutsch_L, Design(16), questionY);
-    placeWrapped(Deutsch, std::max(Design(72), RightOf(Deutsch_L) + gap), questionY);
+    placeWrapped(Deutsch, std::max(Design(72), RightOf(Deutsch_L) + gap), questionY, deutschHeight);
 
     const int answerY = std::max(Design(88), Below(Deutsch) + rowGap);
     const int answerHeight = std::max(Design(21), hint(Englisch).height());
@@ -292,9 +310,7 @@ void TAsk::FocusAnswer() { Englisch->setFocus(); }
 
 void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    TMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding), this);
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
     box.exec();
 }
@@ -306,16 +322,14 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 {
     window.winId();
     const QPoint known = window.geometry().topLeft() - window.frameGeometry().topLeft();
-    const QPoint frame = known.isNull() ? geometry().topLeft() - frameGeometry().topLeft() : known;
+    const QMargins frame = FrameMargins(window);
     // Qt adds the frame it knows to the point moved to.
-    window.move(frameTopLeft + frame - known);
+    window.move(frameTopLeft + QPoint(frame.left(), frame.top()) - known);
 }
 
 void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    TMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding), this);
     box.exec();
 }
 
