@@ -7,6 +7,7 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
@@ -33,9 +34,33 @@ constexpr int InfoTop = 40;
 constexpr int AboutLeft = 120;
 constexpr int AboutTop = 40;
 
+// Qt's own dialog hands on a typed name with a wildcard as a file to open. Here, as in the dialogs of the
+// desktop, such a name filters the list instead, and the dialog stays open.
+class TOpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString text = name ? name->text() : QString();
+        if (!text.contains(QLatin1Char('*')) && !text.contains(QLatin1Char('?'))) {
+            QFileDialog::accept();
+            return;
+        }
+        // A pattern may come with the folder to look in.
+        const QFileInfo typed(directory(), text);
+        setDirectory(typed.absolutePath());
+        // Named after itself, for the list of filters shows names only.
+        setNameFilter(QStringLiteral("%1 (%1)").arg(typed.fileName()));
+        name->setText(typed.fileName());
+    }
+};
+
 QFileDialog* NewOpenDialog(QWidget* parent)
 {
-    auto* dialog = new QFileDialog(parent);
+    auto* dialog = new TOpenDialog(parent);
     dialog->setObjectName(QStringLiteral("OpenDialog"));
     // Read-only keeps the dialog from renaming or deleting files; the program writes none.
     dialog->setOptions(QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
