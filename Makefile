@@ -1,13 +1,16 @@
 # The front door: `make run` and `make test` install what they miss, build, and go.
 BUILD        ?= build
+RUN_BUILD    ?= build-run
 BENCH_BUILD  ?= build-release
 ASAN_BUILD   ?= build-asan
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 180
+SOAK_ROUNDS  ?= 30
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
-BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config \
-                fonts-comic-neue
+RUN_PKGS     := g++ cmake ninja-build qt6-base-dev fonts-comic-neue
+# The default configure builds the tests and the benchmarks too.
+BUILD_PKGS   := $(RUN_PKGS) libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack needs file to find the binaries.
 PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
 TEST_PKGS    := $(PACKAGE_PKGS) xvfb xauth desktop-file-utils appstream
@@ -20,10 +23,13 @@ FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all run test bench memcheck fuzz build install package deps-build deps-package deps-test deps-bench \
-        deps-memcheck deps-fuzz clean
+.PHONY: all run test soak bench memcheck fuzz build install package deps-run deps-build deps-package deps-test \
+        deps-bench deps-memcheck deps-fuzz clean
 
 all: build
+
+deps-run:
+	@tools/ensure-packages $(RUN_PKGS)
 
 deps-build:
 	@tools/ensure-packages $(BUILD_PKGS)
@@ -43,6 +49,10 @@ deps-memcheck:
 deps-fuzz:
 	@tools/ensure-packages $(FUZZ_PKGS)
 
+# A folder of its own, so that `make test` and `make run` never reconfigure each other's build.
+$(RUN_BUILD)/build.ninja:
+	cmake -S . -B $(RUN_BUILD) -G Ninja -DQUIBRELL_TESTS=OFF -DQUIBRELL_BENCH=OFF
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja
 
@@ -52,8 +62,10 @@ $(ASAN_BUILD)/build.ninja:
 build: deps-build $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/ui/quibrell
+# The program alone: no tests, benchmarks or fuzzing to build or install first.
+run: deps-run $(RUN_BUILD)/build.ninja
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target quibrell
+	$(RUN_BUILD)/ui/quibrell
 
 # DESTDIR, when set, stages the installation below it.
 install: build
@@ -68,6 +80,13 @@ test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE packaging
+
+# Not part of `make test`: the core and GUI tests SOAK_ROUNDS times in a row in both builds, counting the rounds
+# that pass, to catch a test that fails only now and then.
+soak: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target core_tests ui_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target core_tests ui_tests
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen tools/soak $(SOAK_ROUNDS) $(JOBS) $(BUILD) $(ASAN_BUILD)
 
 # Not part of `make test`: valgrind makes the core tests many times slower.
 memcheck: deps-memcheck build
@@ -88,4 +107,4 @@ fuzz: deps-fuzz
 	fuzz/run $(FUZZ_BUILD)/fuzz/vocab-fuzzer $(FUZZ_SECONDS) $(FUZZ_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

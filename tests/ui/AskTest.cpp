@@ -1,5 +1,7 @@
 #include <QAccessible>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -467,6 +469,61 @@ TEST_F(AskTest, OpenDialogHandsOnWhatIsTyped)
     EXPECT_EQ(Watcher.Seen[1].Text, "Cannot open \"missing.txt\": No such file or directory");
     // Cancelled: the check goes on.
     EXPECT_TRUE(Quiz().Table().TableLoaded());
+    EXPECT_EQ(Text("Deutsch"), "house");
+}
+
+TEST_F(AskTest, AWildcardTypedInTheDialogFiltersItsListUntilANameOpens)
+{
+    Ask.SetFileChooser({});
+    const QString dir = QString::fromStdString(Dir.Path.string());
+    Write("words.txt", Words);
+    Write("a.txt", Words);
+    Write("notes.csv", Words);
+    struct TFilterStep {
+        QString Typed;  // nothing: Return on what the dialog opens with
+        QString Filter;
+        QStringList Listed;
+    };
+    const std::vector<TFilterStep> steps{
+        {"", "*.txt", {}},
+        {dir + "/*.txt", "*.txt", {"a.txt", "words.txt"}},
+        {"*", "*", {"a.txt", "notes.csv", "words.txt"}},
+        {"?.txt", "?.txt", {"a.txt"}},
+    };
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* list = dialog.findChild<QListView*>("listView");
+        auto* filters = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_TRUE(name && list && filters) << "not Qt's own dialog";
+        const auto listed = [list] {
+            QStringList names;
+            const QModelIndex folder = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(folder); ++row)
+                names << list->model()->index(row, 0, folder).data().toString();
+            names.sort();
+            return names;
+        };
+        for (const TFilterStep& step : steps) {
+            SCOPED_TRACE(step.Typed.toStdString());
+            if (!step.Typed.isEmpty()) {
+                name->clear();
+                QTest::keyClicks(name, step.Typed);
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(filters->currentText(), step.Filter);
+            if (!step.Listed.isEmpty()) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == step.Listed; }))
+                    << listed().join(' ').toStdString();
+            }
+        }
+        name->clear();
+        QTest::keyClicks(name, "words.txt");
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+    Get<QAction>("Abfragen1")->trigger();
+
+    EXPECT_EQ(Text("Action"), "Check : words.txt");
     EXPECT_EQ(Text("Deutsch"), "house");
 }
 

@@ -204,6 +204,8 @@ TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
     Answer("us");
     EXPECT_EQ(Text("Deutsch"), "tree");
 
+    // A dialog for the small file would be cancelled too, whenever the stand-in user's next look came in time.
+    Ask.SetProgressDelay(std::chrono::hours(1));
     Start("Abfragen1", Write("numbers.txt", "one\tuno\r\n"));
     EXPECT_EQ(Text("Deutsch"), "one");
 }

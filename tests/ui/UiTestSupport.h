@@ -185,11 +185,12 @@ protected:
     }
     QString Text(const char* label) const { return Get<QLabel>(label)->text(); }
     // Where typing goes once the main window is active again. A desktop activates it when a modal
-    // window closes; the offscreen platform does not, so the test does.
+    // window closes; the offscreen platform does not, so the test does, and waits for the focus itself:
+    // Qt counts the main window active while a box it owns, even one just closed, still holds the focus.
     bool AnswerBoxHasFocus()
     {
         Ask.activateWindow();
-        return QTest::qWaitForWindowActive(&Ask) && QApplication::focusWidget() == Englisch();
+        return QTest::qWaitFor([this] { return QApplication::focusWidget() == Englisch(); });
     }
     QLineEdit* Englisch() const { return Get<QLineEdit>("Englisch"); }
     const quiz::TQuiz& Quiz() const { return Ask.QuizState(); }
