@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::size_t SideLimit = vocab::MaxSideLength;
-constexpr std::size_t ReadBlock = 64 * 1024;
 
 void Require(bool ok, const char* what, std::int64_t dataset = -1)
 {
@@ -182,7 +181,7 @@ std::string FileBytes(const std::uint8_t* data, std::size_t size)
     if (pattern.empty())
         pattern = "x";
     std::string file;
-    const std::size_t padding = ReadBlock - data[1];
+    const std::size_t padding = vocab::ReadBlockSize - data[1];
     file.reserve(padding + size);
     while (file.size() < padding)
         file += pattern;

@@ -120,11 +120,11 @@ TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
     }
 }
 
-// The reader works in 64 KiB blocks; a line end, a character or a Ctrl-Z that straddles two blocks must read alike.
+// A line end, a character or a Ctrl-Z that straddles two of the reader's blocks must read alike.
 TEST(LoadTable, ReadsAcrossBlockBoundaries)
 {
     TTempDir dir;
-    for (std::size_t pad = 65530; pad <= 65538; ++pad) {
+    for (std::size_t pad = ReadBlockSize - 6; pad <= ReadBlockSize + 2; ++pad) {
         const std::string head(pad, 'p');
         TTxtTable table;
         table.LoadTable(dir.Write("crlf.txt", head + "\tb\r\nc\td"));

@@ -16,7 +16,6 @@ constexpr char Cr = '\r';
 constexpr char Lf = '\n';
 constexpr char Tab = '\t';
 constexpr char CtrlZ = 26;
-constexpr std::size_t BlockSize = 64 * 1024;
 
 // Validates UTF-8 block by block: strict, so no overlong forms, surrogates or code points past U+10FFFF.
 class TUtf8Validator {
@@ -326,7 +325,7 @@ TLoadResult TTxtTable::LoadTable(const std::string& path, const TLoadProgress& p
     Offsets.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size / 2 + 2, KeepLimit / sizeof(std::uint32_t))));
     Offsets.push_back(0);
     TTableBuilder builder(*this);
-    std::vector<char> block(BlockSize);
+    std::vector<char> block(ReadBlockSize);
     result.Status = TLoadStatus::Loaded;
     std::uint64_t read = 0;
     for (;;) {
