@@ -7,29 +7,22 @@
 
 using namespace quiz;
 using testing_support::TFakeView;
+using testing_support::NumberedDatasets;
+using testing_support::NumberedSolution;
 using testing_support::TMessage;
 using testing_support::TTempDir;
 
 namespace {
 
-// Datasets "q0\ts0" ... in file order.
-std::string Numbered(int count)
-{
-    std::string bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += "q" + std::to_string(i) + "\ts" + std::to_string(i) + "\r\n";
-    return bytes;
-}
-
 class ExamTest : public ::testing::Test {
 protected:
     void Start(int datasets)
     {
-        View.DialogAnswers.push_back(Dir.Write("words.txt", Numbered(datasets)));
+        View.DialogAnswers.push_back(Dir.Write("words.txt", NumberedDatasets(datasets)));
         Quiz.Prfung1Click();
     }
     // The solution of the question on show, from its number.
-    std::string Solution() const { return "s" + View.Text(TDisplay::Deutsch).substr(1); }
+    std::string Solution() const { return NumberedSolution(View.Text(TDisplay::Deutsch)); }
     void Answer(bool right)
     {
         View.Answer = right ? Solution() : "wrong";
@@ -175,7 +168,7 @@ TEST_F(ExamTest, DrawsEveryDatasetEquallyOftenAndNeverTwice)
     constexpr int Datasets = 20;
     constexpr int Exams = 20000;
     View.DialogAnswers.clear();
-    const std::string path = Dir.Write("words.txt", Numbered(Datasets) + "broken line\r\n");
+    const std::string path = Dir.Write("words.txt", NumberedDatasets(Datasets) + "broken line\r\n");
     std::vector<int> drawn(Datasets + 1, 0);
     for (int exam = 0; exam < Exams; ++exam) {
         View.DialogAnswers.push_back(path);

@@ -8,6 +8,8 @@
 #include "vocab/TxtTable.h"
 
 using namespace vocab;
+using testing_support::NumberedDatasets;
+using testing_support::Repeated;
 using testing_support::TTempDir;
 
 namespace {
@@ -184,11 +186,8 @@ TEST(TxtTable, MovesItsCursorOnlyWithinTheLoadedDatasets)
 TEST(TxtTable, KeepsCountAndNameWhenAFileDoesNotOpen)
 {
     TTempDir dir;
-    std::string forty;
-    for (int i = 0; i < 40; ++i)
-        forty += "q" + std::to_string(i) + "\ts\r\n";
     TTxtTable table;
-    table.LoadTable(dir.Write("forty.txt", forty));
+    table.LoadTable(dir.Write("forty.txt", NumberedDatasets(40)));
     table.FreeTable();
     const std::string missing = (dir.Path / "missing.txt").string();
     const TLoadResult result = table.LoadTable(missing);
@@ -251,12 +250,9 @@ TEST(LoadTable, RefusesWhatIsNotAReadableRegularFile)
 TEST(LoadTable, RefusesATableLargerThanItsLimit)
 {
     TTempDir dir;
-    std::string lines;
-    for (int i = 0; i < 1000; ++i)
-        lines += "question\tsolution\r\n";
     TTxtTable table;
     table.KeepLimit = 4096;
-    const TLoadResult result = table.LoadTable(dir.Write("many.txt", lines));
+    const TLoadResult result = table.LoadTable(dir.Write("many.txt", Repeated("question\tsolution\r\n", 1000)));
     EXPECT_EQ(result.Status, TLoadStatus::TooLarge);
     EXPECT_FALSE(table.TableLoaded());
 }

@@ -2,6 +2,7 @@
 #include "ui/WrapLabel.h"
 
 using namespace ui_testing;
+using testing_support::Repeated;
 
 namespace {
 
@@ -33,14 +34,6 @@ void ExpectReadable(const QWidget& window, const QRect& area)
     }
 }
 
-std::string Repeat(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
 struct TLayoutCase {
     const char* Name;
     std::string FileName;
@@ -69,12 +62,12 @@ TEST_P(LayoutTest, EveryTextShowsWholeAndApart)
 INSTANTIATE_TEST_SUITE_P(
     Texts, LayoutTest,
     ::testing::Values(TLayoutCase{"Short", "words.txt", "house\tHaus\r\n", 1},
-                      TLayoutCase{"LongQuestionOfWords", "words.txt", Repeat("lorem ipsum ", 21) + "dol\tx\r\n", 2},
-                      TLayoutCase{"LongQuestionOfOneWord", "words.txt", Repeat("W", 255) + "\tx\r\n", 2},
-                      TLayoutCase{"LongJapaneseQuestion", "words.txt", Repeat("\xE7\x8C\xAB", 85) + "\tx\r\n", 2},
+                      TLayoutCase{"LongQuestionOfWords", "words.txt", Repeated("lorem ipsum ", 21) + "dol\tx\r\n", 2},
+                      TLayoutCase{"LongQuestionOfOneWord", "words.txt", Repeated("W", 255) + "\tx\r\n", 2},
+                      TLayoutCase{"LongJapaneseQuestion", "words.txt", Repeated("\xE7\x8C\xAB", 85) + "\tx\r\n", 2},
                       TLayoutCase{"LineFeedInTheQuestion", "words.txt", "one\ntwo\tx\r\n", 2},
-                      TLayoutCase{"LongFileName", Repeat("n", 200) + ".txt", "house\tHaus\r\n", 1},
-                      TLayoutCase{"ManyQuestions", "many.txt", Repeat("q\ta\r\n", 200000), 1}),
+                      TLayoutCase{"LongFileName", Repeated("n", 200) + ".txt", "house\tHaus\r\n", 1},
+                      TLayoutCase{"ManyQuestions", "many.txt", Repeated("q\ta\r\n", 200000), 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AskTest, LayoutOfTheAboutBoxShowsEveryTextWholeAndApart)
