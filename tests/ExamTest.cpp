@@ -49,6 +49,15 @@ TEST(ExamMark, CutsToTwoDecimals)
     EXPECT_EQ(ExamMark(10, 10, ","), "6");
 }
 
+// The drawn questions have room for the largest size only: a fifth size in the menu must fail at once.
+TEST(ExamSizeDeathTest, ASizeTheMenuDoesNotOfferEndsTheProgram)
+{
+    TFakeView view;
+    TQuiz quiz(view);
+    for (const int size : {0, 11, MaxExamSize + 1})
+        EXPECT_DEATH(quiz.SetExamSize(size), "not one of the exam sizes") << size;
+}
+
 TEST_F(ExamTest, AsksEveryDatasetOnceWhenTheTableHasExactlyTheExamSize)
 {
     for (const int size : ExamSizes) {
