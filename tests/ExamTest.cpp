@@ -6,9 +6,9 @@
 #include "quiz/Quiz.h"
 
 using namespace quiz;
-using testing_support::TFakeView;
 using testing_support::NumberedDatasets;
 using testing_support::NumberedSolution;
+using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
 

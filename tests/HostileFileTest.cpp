@@ -15,8 +15,8 @@
 #include "quiz/Quiz.h"
 
 using namespace quiz;
-using testing_support::TFakeView;
 using testing_support::Repeated;
+using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
 
