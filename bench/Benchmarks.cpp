@@ -75,6 +75,9 @@ public:
     explicit TAnsweringView(std::string path) : Path(std::move(path)) {}
 
     std::optional<std::string> RunOpenDialog() override { return Path; }
+    void LoadStarted(std::string_view) override {}
+    bool LoadProgress(std::uint64_t, std::uint64_t) override { return true; }
+    void LoadEnded() override {}
     void SetText(quiz::TDisplay, std::string_view text, quiz::TEncoding) override { benchmark::DoNotOptimize(text.data()); }
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return std::string(Quiz->Table().GetSolution()); }
     void ClearAnswer() override {}

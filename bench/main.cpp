@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct TSettings {
     int Repetitions = 9;
     double MinSeconds = 0.5;
     std::int64_t AnswersTimed = 1'000;
+    std::int64_t AnswersBeforeMemory = 1'000;
+    std::int64_t AnswersForMemory = 100'000;
     int MemoryRuns = 3;
     int StartUpWarmUps = 1;
     int StartUpRuns = 10;
@@ -47,6 +50,8 @@ struct TSettings {
         s.MediumLines = s.LargeLines = s.SmallLines;
         s.LongLineBytes = std::uint64_t{1} << 20;
         s.AnswersTimed = 100;
+        s.AnswersBeforeMemory = 10;
+        s.AnswersForMemory = 100;
         s.Repetitions = s.MemoryRuns = s.StartUpRuns = 1;
         s.StartUpWarmUps = 0;
         s.MinSeconds = 1e-6;
@@ -319,6 +324,21 @@ int Run(const TSettings& settings)
         minimalIdlePeak = Median(startUps[minimal].PeakBytes);
     }
 
+    const std::string answerMemory = ANSWER_MEMORY;
+    std::optional<double> answeredPeak, warmPeak;
+    if (answerMemory.empty()) {
+        Say("No window program was built: memory over answers not measured");
+    } else {
+        Say("Typing answers into the window");
+        std::istringstream peaks(Capture({answerMemory, large.string(), std::to_string(settings.AnswersBeforeMemory),
+                                          std::to_string(settings.AnswersForMemory)}));
+        double before = 0, after = 0;
+        if (peaks >> before >> after) {
+            warmPeak = 1024 * before;
+            answeredPeak = 1024 * after;
+        }
+    }
+
     std::vector<TFigure> figures;
     for (const TLoadSize& size : loadSizes) {
         const std::string bytes = Bytes(static_cast<double>(std::filesystem::file_size(size.File)));
@@ -335,6 +355,15 @@ int Run(const TSettings& settings)
     figures.push_back(AnswerFigure(times, settings));
     figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp, 1.3, Duration, "minimal"));
     figures.push_back(Ratio("Peak RSS once idle, vs the minimal program", idlePeak, minimalIdlePeak, 1.2, Bytes, "minimal"));
+    TFigure answering{"Peak RSS growth over " + Grouped(settings.AnswersForMemory) +
+                          " right answers typed into the window",
+                      "not measured", std::nullopt, " MiB", 1};
+    if (answeredPeak && warmPeak) {
+        answering.Value = (*answeredPeak - *warmPeak) / (1 << 20);
+        answering.Measured = Bytes(*answeredPeak) + " vs " + Bytes(*warmPeak) + " after the first " +
+                             Grouped(settings.AnswersBeforeMemory);
+    }
+    figures.push_back(answering);
     PrintTable(figures, !settings.Smoke);
     return times.Errors.empty() ? 0 : 1;
 }

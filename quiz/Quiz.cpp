@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace quiz {
 
@@ -72,9 +73,24 @@ void TQuiz::SetExamSize(int size)
     ExamSize_ = size;
 }
 
-bool TQuiz::OpenTable(const std::string& path)
+std::optional<vocab::TTxtTable> TQuiz::ChooseTable()
 {
-    const vocab::TLoadResult result = Table_.LoadTable(path);
+    const std::optional<std::string> path = View.RunOpenDialog();
+    if (!path)
+        return std::nullopt;
+    std::optional<vocab::TTxtTable> table(std::in_place);
+    table->KeepLimit = Table_.KeepLimit;
+    if (!OpenTable(*table, *path))
+        return std::nullopt;
+    return table;
+}
+
+bool TQuiz::OpenTable(vocab::TTxtTable& table, const std::string& path)
+{
+    View.LoadStarted(FileNamePart(path));
+    const vocab::TLoadResult result =
+        table.LoadTable(path, [this](std::uint64_t read, std::uint64_t size) { return View.LoadProgress(read, size); });
+    View.LoadEnded();
     switch (result.Status) {
     case vocab::TLoadStatus::OpenFailed:
         View.ShowInfo("Cannot open " + Quoted(path) + ": " + result.Reason, OffsetLoad, OwnText);
@@ -84,7 +100,7 @@ bool TQuiz::OpenTable(const std::string& path)
         return false;
     case vocab::TLoadStatus::TooLarge:
         View.ShowInfo("Cannot open " + Quoted(path) + ": it holds more datasets than fit in " +
-                          std::to_string(Table_.KeepLimit >> 20) + " MiB",
+                          std::to_string(table.KeepLimit >> 20) + " MiB",
                       OffsetLoad, OwnText);
         return false;
     case vocab::TLoadStatus::OutOfMemory:
@@ -98,6 +114,13 @@ bool TQuiz::OpenTable(const std::string& path)
     if (result.HasInvalid)
         View.ShowInfo("Table contains some invalid Datasets", OffsetLoad, OwnText);
     return true;
+}
+
+void TQuiz::ReplaceQuiz(vocab::TTxtTable& table)
+{
+    std::swap(Table_, table);
+    table.FreeTable();
+    View.ClearAnswer();
 }
 
 void TQuiz::ShowStart(std::string_view modeText, const std::string& path)
@@ -118,20 +141,19 @@ void TQuiz::ShowSolution(int dx)
 
 void TQuiz::Abfragen1Click()
 {
-    Table_.FreeTable();
-    const std::optional<std::string> path = View.RunOpenDialog();
-    if (!path || !OpenTable(*path))
+    std::optional<vocab::TTxtTable> table = ChooseTable();
+    if (!table)
         return;
     // An empty table has no last question, so its check could never end.
-    if (Table_.Count == 0) {
+    if (table->Count == 0) {
         View.ShowInfo("Table contains no Datasets", OffsetLoad, OwnText);
-        Table_.FreeTable();
         return;
     }
+    ReplaceQuiz(*table);
     Table_.GotoDataset(0);
     View.SetText(TDisplay::Deutsch, Table_.GetQuestion(), Table_.Encoding);
     View.EnableAnswer(true);
-    ShowStart("Check : ", *path);
+    ShowStart("Check : ", Table_.FileName);
     QuizMode_ = TQuizMode::qmCheck;
     View.FocusAnswer();
     QuestionNo_ = 1;
@@ -143,18 +165,17 @@ void TQuiz::Abfragen1Click()
 
 void TQuiz::Prfung1Click()
 {
-    Table_.FreeTable();
-    const std::optional<std::string> path = View.RunOpenDialog();
-    if (!path || !OpenTable(*path))
+    std::optional<vocab::TTxtTable> table = ChooseTable();
+    if (!table)
         return;
-    if (Table_.Count < ExamSize_) {
+    if (table->Count < ExamSize_) {
         View.ShowInfo("Not enough words to start a exam", OffsetLoad, OwnText);
-        Table_.FreeTable();
         return;
     }
+    ReplaceQuiz(*table);
     Random.seed(SeedSource());
     Asked_.fill(-1);
-    ShowStart("Exam : ", *path);
+    ShowStart("Exam : ", Table_.FileName);
     QuizMode_ = TQuizMode::qmExam;
     QuestionNo_ = 1;
     CorrectCount_ = 0;

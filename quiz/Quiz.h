@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -57,8 +58,13 @@ public:
     static std::uint64_t ClockSeed();
 
 private:
-    // Loads the chosen file and says why when it cannot be drilled; true when the table is ready.
-    bool OpenTable(const std::string& path);
+    // The chosen file read into a table of its own, so that the running quiz goes on untouched until a new
+    // one starts; nothing when the dialog is cancelled or the file cannot be read, with the reason said.
+    std::optional<vocab::TTxtTable> ChooseTable();
+    bool OpenTable(vocab::TTxtTable& table, const std::string& path);
+    // The new table takes the running quiz's place and the old one is released; the answer box is emptied,
+    // so that nothing typed for the old question is judged against the new one.
+    void ReplaceQuiz(vocab::TTxtTable& table);
     void CheckAnswer(bool right);
     void ExamAnswer(bool right);
     void DrawQuestion(int k);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "TestSupport.h"
 #include "quiz/Quiz.h"
 
@@ -51,8 +53,9 @@ TEST(FileNamePart, TakesTheTextAfterTheLastSlash)
 TEST_F(CheckTest, StartShowsTheFirstQuestionInOrder)
 {
     Start("house\tHaus\r\ntree\tBaum\r\n");
-    EXPECT_EQ(View.Log, (std::vector<std::string>{"dialog", "Deutsch=house", "enable", "Action=Check : words.txt", "focus",
-                                                  "Anz_Fragen=1/2", "Anz_Richtige=0/0  (0%)"}));
+    EXPECT_EQ(View.Log, (std::vector<std::string>{"dialog", "clear", "Deutsch=house", "enable",
+                                                  "Action=Check : words.txt", "focus", "Anz_Fragen=1/2",
+                                                  "Anz_Richtige=0/0  (0%)"}));
     EXPECT_EQ(Quiz.QuizMode(), TQuizMode::qmCheck);
     EXPECT_TRUE(Quiz.Table().TableLoaded());
 }
@@ -154,22 +157,21 @@ TEST_F(CheckTest, OnlyEnterAnswers)
     EXPECT_EQ(View.Log.size(), from);
 }
 
-TEST_F(CheckTest, ANewStartEndsTheRunningCheckEvenWhenCancelled)
+TEST_F(CheckTest, ANewStartReplacesTheRunningCheck)
 {
     Start("a\t1\r\nb\t2\r\n");
     Answer("1");
-    const auto shown = View.Texts;
-    Quiz.Abfragen1Click();  // cancelled
-    EXPECT_FALSE(Quiz.Table().TableLoaded());
-    EXPECT_EQ(View.Texts, shown) << "the window keeps its texts";
-    const std::size_t from = View.Log.size();
-    Answer("2");
-    EXPECT_EQ(View.Log.size(), from);
+    Answer("wrong");
+    View.Answer = "typed for b";
 
     Start("z\t9");
+    EXPECT_EQ(View.Answer, "") << "nothing typed for the old question is judged against the new one";
     EXPECT_EQ(View.Text(TDisplay::Deutsch), "z");
     EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), "1/1");
     EXPECT_EQ(View.Text(TDisplay::Anz_Richtige), "0/0  (0%)");
+    EXPECT_EQ(std::tuple(Quiz.QuestionNo(), Quiz.CorrectCount(), Quiz.FailCount()), std::tuple(1, 0, 0));
+    Answer("9");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 100% correct answers.");
 }
 
 TEST_F(CheckTest, QuestionsOfAWindowsFileGoOutAsSingleBytes)

@@ -78,10 +78,11 @@ TEST_F(ExamTest, AsksEveryDatasetOnceWhenTheTableHasExactlyTheExamSize)
 TEST_F(ExamTest, StartShowsTheFirstDrawnQuestion)
 {
     Start(12);
-    ASSERT_EQ(View.Log.size(), 7u);
-    EXPECT_EQ(View.Log[1], "Action=Exam : words.txt");
-    EXPECT_EQ(View.Log[2], "Deutsch=q" + std::to_string(Quiz.Asked(1)));
-    EXPECT_EQ(std::vector<std::string>(View.Log.begin() + 3, View.Log.end()),
+    ASSERT_EQ(View.Log.size(), 8u);
+    EXPECT_EQ(View.Log[1], "clear");
+    EXPECT_EQ(View.Log[2], "Action=Exam : words.txt");
+    EXPECT_EQ(View.Log[3], "Deutsch=q" + std::to_string(Quiz.Asked(1)));
+    EXPECT_EQ(std::vector<std::string>(View.Log.begin() + 4, View.Log.end()),
               (std::vector<std::string>{"enable", "focus", "Anz_Fragen=1/10", "Anz_Richtige=0/0  (0%)"}));
     EXPECT_EQ(Quiz.Asked(2), -1);
     EXPECT_EQ(Quiz.QuizMode(), TQuizMode::qmExam);

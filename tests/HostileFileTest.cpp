@@ -188,14 +188,12 @@ TEST_F(HostileFileTest, EveryFileEndsInTheQuizsBehaviourOrAClearMessage)
             else if (file.Outcome != TOutcome::Refused && !starts)
                 told.push_back({"Not enough words to start a exam", OffsetLoad});
             EXPECT_EQ(View.Messages, told) << name;
-            ASSERT_EQ(Quiz.Table().TableLoaded(), starts) << name;
+            ASSERT_EQ(Quiz.Table().FileName, starts ? path : Good) << name;
 
             if (!starts) {
-                // The window keeps what it showed and Enter does nothing.
+                // The check that ran goes on, and the window keeps showing it.
+                EXPECT_TRUE(Quiz.Table().TableLoaded()) << name;
                 EXPECT_EQ(View.Texts, shown) << name;
-                const std::size_t logged = View.Log.size();
-                Quiz.EnglischKeyDown(TKey::Enter);
-                EXPECT_EQ(View.Log.size(), logged) << name;
                 continue;
             }
             if (check && !file.FirstQuestion.empty()) {

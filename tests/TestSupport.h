@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,9 +62,13 @@ struct TMessage {
     std::string Text;
     int Dx;  // -1 for the general error report
     bool operator==(const TMessage&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const TMessage& message)
+    {
+        return out << message.Dx << ": " << message.Text;
+    }
 };
 
-// Plays the window: keeps the four texts and the answer box, logs every call in order,
+// Plays the window: keeps the four texts and the answer box, logs every call but the load's in order,
 // and answers the file dialog from a script.
 class TFakeView : public quiz::IAskView {
 public:
@@ -76,6 +81,9 @@ public:
         DialogAnswers.pop_front();
         return answer;
     }
+    void LoadStarted(std::string_view name) override { Loading = std::string(name); }
+    bool LoadProgress(std::uint64_t, std::uint64_t) override { return !CancelLoad; }
+    void LoadEnded() override { Loading.reset(); }
     void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override
     {
         Texts[display] = std::string(text);
@@ -122,6 +130,8 @@ public:
     }
 
     std::deque<std::optional<std::string>> DialogAnswers;
+    bool CancelLoad = false;              // cancels every load after its first block
+    std::optional<std::string> Loading;   // the name of the file being read
     std::optional<std::string> Answer = "";
     bool AnswerEnabled = false;
     std::map<quiz::TDisplay, std::string> Texts;

@@ -15,9 +15,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <utility>
 
 #include "TextCodec.h"
 #include "WrapLabel.h"
@@ -31,6 +34,8 @@ constexpr QPoint WindowPlace(68, 124);
 constexpr int InfoTop = 40;
 constexpr int AboutLeft = 120;
 constexpr int AboutTop = 40;
+constexpr int ProgressSteps = 1000;
+constexpr std::chrono::milliseconds LoadEventInterval{20};
 
 QFileDialog* NewOpenDialog(QWidget* parent)
 {
@@ -219,7 +224,7 @@ void TAsk::About1Click()
     if (!About)
         return;
     About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
-    About->exec();
+    ExecModal(*About);
 }
 
 void TAsk::closeEvent(QCloseEvent* event)
@@ -239,6 +244,23 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// A command run inside another's modal loop would change the quiz under the code that waits for the loop
+// to end. A disabled action ignores every trigger, an accessibility tool's included, and keeps its check mark.
+int TAsk::ExecModal(QDialog& dialog)
+{
+    HoldCommands(true);
+    const int result = dialog.exec();
+    HoldCommands(false);
+    return result;
+}
+
+void TAsk::HoldCommands(bool hold)
+{
+    CommandsHeld += hold ? 1 : -1;
+    for (QAction* command : {Abfragen1, Prfung1, Exit1, N10Fragen, N25Fragen, N50Fragen, N100Fragen, About1})
+        command->setEnabled(CommandsHeld == 0);
+}
+
 std::optional<QString> TAsk::ExecOpenDialog()
 {
     // Made at first use: it reads the current folder and the MIME database, which the first
@@ -246,7 +268,7 @@ std::optional<QString> TAsk::ExecOpenDialog()
     if (!OpenDialog)
         OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
-    const int result = OpenDialog->exec();
+    const int result = ExecModal(*OpenDialog);
     // Qt leaves the list of completions open when Return accepts a typed name; it would stay on
     // screen and swallow the next key meant for the answer box.
     for (QCompleter* completer : OpenDialog->findChildren<QCompleter*>())
@@ -263,6 +285,54 @@ std::optional<std::string> TAsk::RunOpenDialog()
     if (!path)
         return std::nullopt;
     return QFile::encodeName(*path).toStdString();
+}
+
+void TAsk::LoadStarted(std::string_view name)
+{
+    LoadName = QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    LoadStart = std::chrono::steady_clock::now();
+}
+
+// Nothing shows while a load is quick. Once one takes long, the dialog shows and events are seen to between
+// blocks, often enough for the window to repaint and for Cancel to be heard at once, seldom enough to cost no time.
+bool TAsk::LoadProgress(std::uint64_t read, std::uint64_t size)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!Progress) {
+        if (now - LoadStart < ProgressDelay)
+            return true;
+        ShowProgress(size > 0);
+    } else if (now - EventsSeen < LoadEventInterval) {
+        return !Progress->wasCanceled();
+    }
+    if (size > 0)
+        Progress->setValue(static_cast<int>(std::min(read, size) * ProgressSteps / size));
+    QApplication::processEvents();
+    EventsSeen = std::chrono::steady_clock::now();
+    return !Progress->wasCanceled();
+}
+
+void TAsk::ShowProgress(bool sizeKnown)
+{
+    Progress = new QProgressDialog(QStringLiteral("Reading %1\u2026").arg(LoadName), QStringLiteral("Cancel"), 0,
+                                   sizeKnown ? ProgressSteps : 0, this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setWindowTitle(QApplication::applicationName());
+    Progress->setWindowModality(Qt::ApplicationModal);
+    Progress->setAutoReset(false);
+    Progress->setAutoClose(false);
+    // Closed any way, it cancels the reading.
+    connect(Progress, &QDialog::rejected, Progress, &QProgressDialog::cancel);
+    HoldCommands(true);
+    Progress->show();
+}
+
+void TAsk::LoadEnded()
+{
+    if (!Progress)
+        return;
+    delete std::exchange(Progress, nullptr);
+    HoldCommands(false);
 }
 
 QLabel* TAsk::Display(quiz::TDisplay display) const
@@ -284,7 +354,8 @@ void TAsk::SetText(quiz::TDisplay display, std::string_view text, quiz::TEncodin
 
 std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(Englisch->text(), encoding); }
 
-void TAsk::ClearAnswer() { Englisch->clear(); }
+// Unlike clear(), setting the text also drops the box's undo history, which would keep every answer ever typed.
+void TAsk::ClearAnswer() { Englisch->setText(QString()); }
 
 void TAsk::EnableAnswer(bool enabled) { Englisch->setEnabled(enabled); }
 
@@ -296,7 +367,7 @@ void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
-    box.exec();
+    ExecModal(box);
 }
 
 // Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
@@ -316,7 +387,7 @@ void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding),
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ExecModal(box);
 }
 
 }  // namespace ui

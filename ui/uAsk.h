@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -12,12 +13,14 @@
 #include "quiz/Quiz.h"
 
 class QAction;
+class QDialog;
 class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QProgressDialog;
 
 namespace ui {
 
@@ -37,8 +40,14 @@ public:
     // Without a chooser of its own the window asks through OpenDialog.
     void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
     const quiz::TQuiz& QuizState() const { return Quiz; }
+    // How long reading a file may take before its progress shows.
+    static constexpr std::chrono::milliseconds DefaultProgressDelay{250};
+    void SetProgressDelay(std::chrono::milliseconds delay) { ProgressDelay = delay; }
 
     std::optional<std::string> RunOpenDialog() override;
+    void LoadStarted(std::string_view name) override;
+    bool LoadProgress(std::uint64_t read, std::uint64_t size) override;
+    void LoadEnded() override;
     void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override;
     std::optional<std::string> ReadAnswer(quiz::TEncoding encoding) override;
     void ClearAnswer() override;
@@ -66,6 +75,10 @@ private:
     void Exit1Click();
     void About1Click();
 
+    // Every modal window runs through here: no menu command may run inside it.
+    int ExecModal(QDialog& dialog);
+    void HoldCommands(bool hold);
+    void ShowProgress(bool sizeKnown);
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
@@ -96,11 +109,18 @@ private:
     QAction* N100Fragen = nullptr;
     QMenu* Help = nullptr;
     QAction* About1 = nullptr;
+    int CommandsHeld = 0;  // modal windows open
 
     QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;
     TFileChooser ChooseFile;
     TAbout* About = nullptr;
+
+    std::chrono::milliseconds ProgressDelay = DefaultProgressDelay;
+    QString LoadName;
+    std::chrono::steady_clock::time_point LoadStart;
+    std::chrono::steady_clock::time_point EventsSeen;  // last during the reading
+    QProgressDialog* Progress = nullptr;               // while a long reading shows
 
     quiz::TQuiz Quiz;
 };

@@ -433,8 +433,8 @@ TEST_F(AskTest, OpenDialogHandsOnWhatIsTyped)
     EXPECT_EQ(dialogs[2].Name, "words.txt");
     ASSERT_EQ(Watcher.Seen.size(), 4u);
     EXPECT_EQ(Watcher.Seen[1].Text, "Cannot open \"missing.txt\": No such file or directory");
-    // Cancelled: the check is released, the window keeps showing it.
-    EXPECT_FALSE(Quiz().Table().TableLoaded());
+    // Cancelled: the check goes on.
+    EXPECT_TRUE(Quiz().Table().TableLoaded());
     EXPECT_EQ(Text("Deutsch"), "house");
 }
 

@@ -174,6 +174,8 @@ protected:
     {
         Ask.SetAboutBox(About);
         Ask.SetFileChooser([this] { return std::exchange(NextFile, std::nullopt); });
+        // A machine that stalls a load must not bring up the progress dialog where a test does not look for it.
+        Ask.SetProgressDelay(std::chrono::hours(1));
         Ask.show();
         Ask.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Ask));

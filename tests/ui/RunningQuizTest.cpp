@@ -1,0 +1,231 @@
+// What a running quiz keeps and what it lets go: the answer box between questions and quizzes.
+#include <QProgressDialog>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <tuple>
+
+#include "UiTestSupport.h"
+
+using namespace ui_testing;
+
+namespace {
+
+const std::string Words = "house\tHaus\r\ntree\tBaum\r\n";
+
+}  // namespace
+
+TEST_F(AskTest, ANewCheckStartsWithAnEmptyAnswerBox)
+{
+    Start("Abfragen1", Write("words.txt", Words));
+    TypeText(Englisch(), "Ha");
+    Start("Abfragen1", Write("numbers.txt", "one\tuno\r\ntwo\tdos\r\n"));
+    EXPECT_EQ(Englisch()->text(), "");
+
+    Answer("uno");
+    EXPECT_TRUE(Watcher.Seen.empty()) << "the first Enter judged what was typed for the new question alone";
+    EXPECT_EQ(Text("Deutsch"), "two");
+    EXPECT_EQ(Text("Anz_Richtige"), "1/1  (100%)");
+}
+
+TEST_F(AskTest, AnAnsweredQuestionLeavesNothingToUndo)
+{
+    Start("Abfragen1", Write("words.txt", Words));
+    for (const QString& typed : {QStringLiteral("wrong"), QStringLiteral("Haus")}) {
+        SCOPED_TRACE(typed.toStdString());
+        Answer(typed);
+        EXPECT_FALSE(Englisch()->isUndoAvailable());
+        QTest::keyClick(Englisch(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Englisch()->text(), "");
+    }
+}
+
+// An accessibility tool reaches menu items that a modal window blocks for the mouse and the keyboard.
+TEST_F(AskTest, NoCommandRunsWhileAMessageIsOpen)
+{
+    Start("Abfragen1", Write("words.txt", Words));
+    const QString other = QString::fromStdString(Write("other.txt", "one\tuno\r\n"));
+    int dialogs = 0;
+    Ask.SetFileChooser([&] {
+        ++dialogs;
+        return other;
+    });
+    const char* const commands[] = {"Abfragen1", "Prfung1", "N50Fragen", "About1", "Exit1"};
+    std::vector<QString> opened;
+    Watcher.WhileOpen = [&](QWidget& message) {
+        // A window a command opens is noted and closed, so that the test fails rather than waits.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (window && window != &message) {
+                opened.push_back(window->windowTitle());
+                window->close();
+            }
+        });
+        closer.start(5);
+        for (const char* command : commands) {
+            EXPECT_FALSE(Get<QAction>(command)->isEnabled()) << command;
+            Get<QAction>(command)->trigger();
+        }
+    };
+    Answer("Ha");
+
+    ExpectSeen(Watcher.Seen, {Info("Solution : Haus", 170)});
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(Ask.isVisible());
+    EXPECT_EQ(std::tuple(Text("Action"), Text("Deutsch"), Text("Anz_Fragen"), Text("Anz_Richtige")),
+              std::tuple(QStringLiteral("Check : words.txt"), QStringLiteral("house"), QStringLiteral("1/2"),
+                         QStringLiteral("0/1  (0%)")));
+    EXPECT_EQ(std::tuple(Quiz().QuizMode(), Quiz().QuestionNo(), Quiz().CorrectCount(), Quiz().FailCount()),
+              std::tuple(quiz::TQuizMode::qmCheck, 1, 0, 1));
+    for (const char* item : {"N10Fragen", "N25Fragen", "N50Fragen", "N100Fragen"})
+        EXPECT_EQ(Get<QAction>(item)->isChecked(), item == std::string("N10Fragen")) << item;
+    EXPECT_EQ(Quiz().ExamSize(), 10);
+
+    Watcher.WhileOpen = nullptr;
+    for (const char* command : commands)
+        EXPECT_TRUE(Get<QAction>(command)->isEnabled()) << command;
+    ASSERT_TRUE(AnswerBoxHasFocus());
+    Answer("Haus");
+    EXPECT_EQ(Text("Deutsch"), "tree");
+    Get<QAction>("N50Fragen")->trigger();
+    EXPECT_EQ(Quiz().ExamSize(), 50);
+}
+
+namespace {
+
+// Notes every progress dialog that shows, however briefly.
+class TProgressSpy : public QObject {
+public:
+    TProgressSpy() { QApplication::instance()->installEventFilter(this); }
+    int Shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched))
+            ++Shown;
+        return false;
+    }
+};
+
+struct TProgressCase {
+    const char* Name;
+    std::uint64_t Size;
+    int Maximum;  // 0 for a busy bar
+    int Value;    // after a quarter of the file, where the size is known
+};
+
+}  // namespace
+
+// The window as the quiz drives it while a file is read, with no stand-in user to close what shows.
+TEST(LoadProgress, ShowsTheShareReadOrABusyBarAndCancelStopsTheReading)
+{
+    for (const TProgressCase& c :
+         {TProgressCase{"size known", 4 << 20, 1000, 250}, TProgressCase{"size unknown", 0, 0, 0}}) {
+        SCOPED_TRACE(c.Name);
+        ui::TAsk ask;
+        ask.show();
+        ask.SetProgressDelay(std::chrono::hours(1));
+        ask.LoadStarted("words.txt");
+        EXPECT_TRUE(ask.LoadProgress(1 << 20, c.Size));
+        EXPECT_EQ(ask.findChild<QProgressDialog*>(), nullptr) << "shown before its time";
+        ask.LoadEnded();
+
+        ask.SetProgressDelay(std::chrono::milliseconds(0));
+        ask.LoadStarted("big words.txt");
+        EXPECT_TRUE(ask.LoadProgress(1 << 20, c.Size));
+        auto* dialog = ask.findChild<QProgressDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        EXPECT_EQ(dialog->labelText(), "Reading big words.txt\u2026");
+        EXPECT_EQ(dialog->maximum(), c.Maximum);
+        if (c.Maximum > 0) {
+            EXPECT_EQ(dialog->value(), c.Value);
+        }
+        EXPECT_FALSE(ask.findChild<QAction*>("Abfragen1")->isEnabled()) << "no command while it shows";
+
+        auto* cancel = dialog->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancel");
+        cancel->click();
+        EXPECT_FALSE(ask.LoadProgress(2 << 20, c.Size)) << "the next block ends the reading";
+        ask.LoadEnded();
+        EXPECT_EQ(ask.findChild<QProgressDialog*>(), nullptr);
+        EXPECT_TRUE(ask.findChild<QAction*>("Abfragen1")->isEnabled());
+    }
+}
+
+struct TCancelCase {
+    const char* Name;
+    std::function<void(QProgressDialog&)> Cancel;
+};
+
+void PrintTo(const TCancelCase& c, std::ostream* out) { *out << c.Name; }
+
+class CancelTest : public AskTest, public ::testing::WithParamInterface<TCancelCase> {};
+
+TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
+{
+    // Gigabytes without a line end, sparse so that writing it costs nothing: reading it whole takes seconds,
+    // far longer than the stand-in user takes to cancel.
+    const std::string huge = Write("huge.txt", "question\t");
+    ASSERT_EQ(::truncate(huge.c_str(), std::int64_t{4} << 30), 0);
+    Start("Abfragen1", Write("words.txt", Words));
+    Answer("Hau");
+    TypeText(Englisch(), "Ha");
+    const auto state = [this] {
+        return std::tuple(Text("Action"), Text("Deutsch"), Text("Anz_Fragen"), Text("Anz_Richtige"), Englisch()->text(),
+                          Englisch()->isEnabled(), Quiz().Table().FileName, Quiz().QuestionNo(), Quiz().CorrectCount(),
+                          Quiz().FailCount());
+    };
+    const auto before = state();
+
+    Ask.SetProgressDelay(std::chrono::milliseconds(0));
+    QString label;
+    Watcher.Seen.clear();
+    Watcher.WhileOpen = [&](QWidget& window) {
+        if (auto* dialog = qobject_cast<QProgressDialog*>(&window)) {
+            label = dialog->labelText();
+            GetParam().Cancel(*dialog);
+        }
+    };
+    Start("Abfragen1", huge);
+
+    ASSERT_EQ(Watcher.Seen.size(), 1u) << "the dialog, and no message after it";
+    EXPECT_EQ(Watcher.Seen[0].Class, "QProgressDialog");
+    EXPECT_EQ(label, "Reading huge.txt\u2026");
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(Ask.findChild<QProgressDialog*>(), nullptr);
+    ASSERT_TRUE(AnswerBoxHasFocus());
+    Answer("us");
+    EXPECT_EQ(Text("Deutsch"), "tree");
+
+    Start("Abfragen1", Write("numbers.txt", "one\tuno\r\n"));
+    EXPECT_EQ(Text("Deutsch"), "one");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CancelTest,
+    ::testing::Values(
+        TCancelCase{"CancelButton", [](QProgressDialog& dialog) { dialog.findChild<QPushButton*>()->click(); }},
+        TCancelCase{"Escape", [](QProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(AskTest, AQuickLoadShowsNoProgress)
+{
+    Ask.SetProgressDelay(ui::TAsk::DefaultProgressDelay);
+    const TProgressSpy spy;
+    const auto started = std::chrono::steady_clock::now();
+    Start("Abfragen1", Write("words.txt", Words));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(Text("Deutsch"), "house");
+    // Only a machine that stalled the load past the delay may show the dialog.
+    if (took < ui::TAsk::DefaultProgressDelay) {
+        EXPECT_EQ(spy.Shown, 0);
+    }
+    EXPECT_TRUE(Watcher.Seen.empty());
+}
