@@ -9,6 +9,7 @@
 
 using namespace quiz;
 using testing_support::NumberedDatasets;
+using testing_support::NumberedSolution;
 using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
@@ -154,7 +155,7 @@ TEST(FailedStart, AnExamAtQuestionFourGoesOnWhereItWas)
     ForEveryFailedStart([&](const TFailedStart& way, TQuizMode mode) {
         TDrill drill(dir);
         drill.Start(TQuizMode::qmExam, twenty);
-        const auto solution = [&drill] { return "s" + drill.View.Text(TDisplay::Deutsch).substr(1); };
+        const auto solution = [&drill] { return NumberedSolution(drill.View.Text(TDisplay::Deutsch)); };
         for (const bool right : {true, false, true})
             drill.Answer(right ? solution() : "wrong");
         ASSERT_EQ(drill.Quiz.QuestionNo(), 4);
