@@ -130,14 +130,30 @@ void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t
 
 }  // namespace
 
+namespace {
+
+using TTimed = void (*)(benchmark::State&, const std::string&);
+
+void RegisterTimed(const std::string& name, TTimed function, const std::string& path, int repetitions,
+                   double minSeconds)
+{
+    benchmark::RegisterBenchmark(name.c_str(), function, path)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->MinTime(minSeconds)
+        ->UseRealTime();
+}
+
+}  // namespace
+
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds)
 {
-    for (const auto& [name, function] : {std::pair{"Floor/", &Floor}, std::pair{"Load/", &Load}})
-        benchmark::RegisterBenchmark((name + label).c_str(), function, path)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(repetitions)
-            ->MinTime(minSeconds)
-            ->UseRealTime();
+    RegisterTimed("Load/" + label, Load, path, repetitions, minSeconds);
+}
+
+void RegisterFloor(const std::string& label, const std::string& path, int repetitions, double minSeconds)
+{
+    RegisterTimed("Floor/" + label, Floor, path, repetitions, minSeconds);
 }
 
 void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions)

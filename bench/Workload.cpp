@@ -89,12 +89,12 @@ TWorkFolder::~TWorkFolder()
     std::filesystem::remove_all(Path, ignored);
 }
 
-void WriteWordPairs(const std::filesystem::path& file, std::int64_t lines)
+void WriteWordPairs(const std::filesystem::path& file, std::int64_t lines, std::string_view lineEnd)
 {
     std::ofstream out = OpenForWriting(file);
     TWordPairs pairs;
     for (std::int64_t i = 0; i < lines; ++i)
-        out << pairs.Next() << "\r\n";
+        out << pairs.Next() << lineEnd;
     CheckWritten(out, file);
 }
 
@@ -103,7 +103,7 @@ void WriteOneLongLine(const std::filesystem::path& file, std::uint64_t bytes)
     std::ofstream out = OpenForWriting(file);
     TWordPairs pairs;
     for (std::uint64_t written = 0; written < bytes;) {
-        std::string line = pairs.Next() + '\n';
+        std::string line = pairs.Next() + ' ';
         line.resize(std::min<std::uint64_t>(line.size(), bytes - written));
         out << line;
         written += line.size();

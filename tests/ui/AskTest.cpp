@@ -349,7 +349,8 @@ TEST_F(AskTest, TextsFromTheFileShowAsTheyAre)
 struct TScriptCase {
     const char* Name;
     std::string Bytes;
-    QString Question;
+    QString Question;  // the first
+    int Questions;
     TInput Input;
 };
 
@@ -357,30 +358,58 @@ void PrintTo(const TScriptCase& c, std::ostream* out) { *out << c.Name; }
 
 class ScriptTest : public AskTest, public ::testing::WithParamInterface<TScriptCase> {};
 
-// The solution is read off the message and typed back as a user would.
+// Each solution is read off the message and typed back as a user would, to the end of the check.
 TEST_P(ScriptTest, TypingTheShownCharactersAnswersRight)
 {
-    Start("Abfragen1", Write("script.txt", GetParam().Bytes));
-    EXPECT_EQ(Text("Deutsch"), GetParam().Question);
-    Answer("?");
-    ASSERT_EQ(Watcher.Seen.size(), 1u);
-    const QString shown = Watcher.Seen[0].Text;
-    ASSERT_TRUE(shown.startsWith("Solution : "));
-    Watcher.Seen.clear();
-    Answer(shown.mid(QStringLiteral("Solution : ").size()), GetParam().Input);
+    const TScriptCase& c = GetParam();
+    Start("Abfragen1", Write("script.txt", c.Bytes));
+    EXPECT_EQ(Text("Deutsch"), c.Question);
+    for (int question = 1; question <= c.Questions; ++question) {
+        SCOPED_TRACE(question);
+        EXPECT_EQ(Text("Anz_Fragen"), QStringLiteral("%1/%2").arg(question).arg(c.Questions));
+        Watcher.Seen.clear();
+        Answer("?");
+        ASSERT_EQ(Watcher.Seen.size(), 1u);
+        const QString shown = Watcher.Seen[0].Text;
+        ASSERT_TRUE(shown.startsWith("Solution : "));
+        Watcher.Seen.clear();
+        Answer(shown.mid(QStringLiteral("Solution : ").size()), c.Input);
+    }
     ExpectSeen(Watcher.Seen, {Info("You have finished your check with 0% correct answers.", 80)});
 }
+
+namespace {
+
+// A spreadsheet's "Unicode text": UTF-16, little-endian, with its byte-order mark.
+std::string Utf16LeFile(const QString& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const QChar unit : text) {
+        bytes += static_cast<char>(unit.unicode() & 0xFF);
+        bytes += static_cast<char>(unit.unicode() >> 8);
+    }
+    return bytes;
+}
+
+}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScriptTest,
     ::testing::Values(
-        TScriptCase{"Utf8Accents", "caf\xC3\xA9\tcr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65\r\n", "caf\u00E9", TInput::Keyboard},
+        TScriptCase{"Utf8Accents", "caf\xC3\xA9\tcr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65\r\n", "caf\u00E9", 1,
+                    TInput::Keyboard},
         TScriptCase{"Utf8Cyrillic", "\xD0\xBC\xD0\xB8\xD1\x80\t\xD0\xB4\xD1\x80\xD1\x83\xD0\xB6\xD0\xB1\xD0\xB0\r\n",
-                    "\u043C\u0438\u0440", TInput::Keyboard},
-        TScriptCase{"Utf8Japanese", "\xE7\x8C\xAB\t\xE3\x81\xAD\xE3\x81\x93 \xF0\x9F\x90\x88\r\n", "\u732B",
+                    "\u043C\u0438\u0440", 1, TInput::Keyboard},
+        TScriptCase{"Utf8Japanese", "\xE7\x8C\xAB\t\xE3\x81\xAD\xE3\x81\x93 \xF0\x9F\x90\x88\r\n", "\u732B", 1,
                     TInput::InputMethod},
-        TScriptCase{"Windows1252Accents", "caf\xE9\t\x80 cr\xE8me br\xFBl\xE9\x65 \x9Cuvre\r\n", "caf\u00E9",
-                    TInput::Keyboard}),
+        TScriptCase{"Windows1252Accents", "caf\xE9\t\x80 cr\xE8me br\xFBl\xE9\x65 \x9Cuvre\r\n", "caf\u00E9", 1,
+                    TInput::Keyboard},
+        TScriptCase{"Utf8LfEnds", "house\tHaus\ntree\tBaum\n\nthe bridge\tdie Br\xC3\xBC" "cke\n",
+                    "house", 3, TInput::Keyboard},
+        TScriptCase{"Utf16LeAccents",
+                    Utf16LeFile(QStringLiteral("caf\u00E9\tcr\u00E8me br\u00FBl\u00E9\x65\r\n\u00E9t\u00E9\tsummer\r\n"
+                                               "\u0153uvre\tw\u00F6rk\r\n")),
+                    "caf\u00E9", 3, TInput::Keyboard}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AskTest, ACharacterWindows1252LacksIsAWrongAnswer)
