@@ -18,13 +18,16 @@ BENCH_PKGS   := $(BUILD_PKGS) xvfb xauth
 MEMCHECK_PKGS := $(BUILD_PKGS) valgrind
 # libFuzzer's runtime is only a recommendation of clang's.
 FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
+FORMAT_PKGS  := clang-format-14 git
+# What `make format` compares against: only the lines changed since then are formatted.
+FORMAT_BASE  ?= main
 
 # Every report, a leak included, fails its test.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all run test soak bench memcheck fuzz build install package deps-run deps-build deps-package deps-test \
-        deps-bench deps-memcheck deps-fuzz clean
+.PHONY: all run test soak bench memcheck fuzz format build install package deps-run deps-build deps-package \
+        deps-test deps-bench deps-memcheck deps-fuzz deps-format clean
 
 all: build
 
@@ -48,6 +51,9 @@ deps-memcheck:
 
 deps-fuzz:
 	@tools/ensure-packages $(FUZZ_PKGS)
+
+deps-format:
+	@tools/ensure-packages $(FORMAT_PKGS)
 
 # A folder of its own, so that `make test` and `make run` never reconfigure each other's build.
 $(RUN_BUILD)/build.ninja:
@@ -105,6 +111,11 @@ fuzz: deps-fuzz
 	      -DQUIBRELL_UI=OFF -DQUIBRELL_TESTS=OFF -DQUIBRELL_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD)/fuzz/vocab-fuzzer $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+# .clang-format on the lines changed in the working tree since FORMAT_BASE (new files once `git add`ed);
+# older code keeps its hand-made layout.
+format: deps-format
+	git clang-format-14 --binary clang-format-14 --force $(FORMAT_BASE)
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -73,6 +74,20 @@ void CheckWritten(std::ofstream& out, const std::filesystem::path& file)
 }
 
 }  // namespace
+
+TWorkFolder::TWorkFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quibrell-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a folder from " + pattern);
+    Path = pattern;
+}
+
+TWorkFolder::~TWorkFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+}
 
 void WriteWordPairs(const std::filesystem::path& file, std::int64_t lines, std::string_view lineEnd)
 {

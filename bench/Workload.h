@@ -7,6 +7,18 @@
 
 namespace bench {
 
+// A new folder below the system's temporary one for the input files; it goes, with all it holds,
+// when the object does. Throws when it cannot be made.
+class TWorkFolder {
+public:
+    TWorkFolder();
+    ~TWorkFolder();
+    TWorkFolder(const TWorkFolder&) = delete;
+    TWorkFolder& operator=(const TWorkFolder&) = delete;
+
+    std::filesystem::path Path;
+};
+
 // Lines of English-looking questions and German-looking answers (some with umlauts, so the text
 // is UTF-8), each ending in lineEnd; the same count always gives the same pairs.
 void WriteWordPairs(const std::filesystem::path& file, std::int64_t lines, std::string_view lineEnd);

@@ -20,7 +20,6 @@
 #include "Process.h"
 #include "StartUp.h"
 #include "Workload.h"
-#include "tests/TestSupport.h"
 #include "vocab/TxtTable.h"
 
 namespace {
@@ -273,7 +272,7 @@ int Run(const TSettings& settings)
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 
-    const testing_support::TTempDir dir;
+    const TWorkFolder dir;
     const auto small = dir.Path / "small.txt";
     const auto medium = dir.Path / "medium.txt";
     const auto large = dir.Path / "large.txt";

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr std::size_t SideLimit = vocab::MaxSideLength;
-constexpr std::size_t ReadBlock = 64 * 1024;
 
 void Require(bool ok, const char* what, std::int64_t dataset = -1)
 {
@@ -246,7 +245,7 @@ std::string FileBytes(std::string_view input)
             pattern = "x";
     }
     std::string file(mark);
-    const std::size_t end = ReadBlock - static_cast<unsigned char>(input[selector + 1]);
+    const std::size_t end = vocab::ReadBlockSize - static_cast<unsigned char>(input[selector + 1]);
     file.reserve(end + input.size());
     while (file.size() < end)
         file += pattern;

@@ -16,6 +16,7 @@
 #include "quiz/Quiz.h"
 
 using namespace quiz;
+using testing_support::Repeated;
 using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
@@ -37,15 +38,6 @@ struct THostileFile {
     std::string FirstQuestion = {};                    // of the check, as the file's bytes
     TEncoding Encoding = TEncoding::Utf8;
 };
-
-std::string Repeated(std::string_view line, int times)
-{
-    std::string bytes;
-    bytes.reserve(line.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i)
-        bytes += line;
-    return bytes;
-}
 
 // Stands for a photo: a JPEG header, then bytes of every value with CRs, LFs and TABs among them.
 std::string BinaryBytes()

@@ -12,6 +12,8 @@
 #include "vocab/TxtTable.h"
 
 using namespace vocab;
+using testing_support::NumberedDatasets;
+using testing_support::Repeated;
 using testing_support::TTempDir;
 
 namespace {
@@ -225,11 +227,11 @@ TEST(LoadTable, ReadsUtf16WithAMarkAsUtf8)
     }
 }
 
-// The reader works in 64 KiB blocks; a line end, a character or a Ctrl-Z that straddles two blocks must read alike.
+// A line end, a character or a Ctrl-Z that straddles two of the reader's blocks must read alike.
 TEST(LoadTable, ReadsAcrossBlockBoundaries)
 {
     TTempDir dir;
-    for (std::size_t pad = 65530; pad <= 65538; ++pad) {
+    for (std::size_t pad = ReadBlockSize - 6; pad <= ReadBlockSize + 2; ++pad) {
         const std::string head(pad, 'p');
         TTxtTable table;
         table.LoadTable(dir.Write("crlf.txt", head + "\tb\r\nc\td"));
@@ -296,11 +298,8 @@ TEST(TxtTable, MovesItsCursorOnlyWithinTheLoadedDatasets)
 TEST(TxtTable, KeepsCountAndNameWhenAFileDoesNotOpen)
 {
     TTempDir dir;
-    std::string forty;
-    for (int i = 0; i < 40; ++i)
-        forty += "q" + std::to_string(i) + "\ts\r\n";
     TTxtTable table;
-    table.LoadTable(dir.Write("forty.txt", forty));
+    table.LoadTable(dir.Write("forty.txt", NumberedDatasets(40)));
     table.FreeTable();
     const std::string missing = (dir.Path / "missing.txt").string();
     const TLoadResult result = table.LoadTable(missing);
@@ -404,7 +403,7 @@ TEST(LoadTable, TellsItsProgressAfterEveryBlock)
     };
     TTxtTable table;
     EXPECT_EQ(table.LoadTable(threeBlocks, tell).Status, TLoadStatus::Loaded);
-    EXPECT_EQ(told, (std::vector<TProgress>{{65536, size}, {131072, size}, {size, size}}));
+    EXPECT_EQ(told, (std::vector<TProgress>{{ReadBlockSize, size}, {2 * ReadBlockSize, size}, {size, size}}));
 
     // A file whose size the system does not know.
     told.clear();
@@ -417,7 +416,7 @@ TEST(LoadTable, TellsItsProgressAfterEveryBlock)
     told.clear();
     const std::string endsEarly = dir.Write("z.txt", "a\tb\x1A" + std::string(100'000, 'x'));
     EXPECT_EQ(table.LoadTable(endsEarly, tell).Status, TLoadStatus::Loaded);
-    EXPECT_EQ(told, (std::vector<TProgress>{{65536, 100'004}}));
+    EXPECT_EQ(told, (std::vector<TProgress>{{ReadBlockSize, 100'004}}));
 }
 
 TEST(LoadTable, ACancelledLoadLeavesTheTableEmpty)
@@ -439,12 +438,9 @@ TEST(LoadTable, ACancelledLoadLeavesTheTableEmpty)
 TEST(LoadTable, RefusesATableLargerThanItsLimit)
 {
     TTempDir dir;
-    std::string lines;
-    for (int i = 0; i < 1000; ++i)
-        lines += "question\tsolution\r\n";
     TTxtTable table;
     table.KeepLimit = 4096;
-    const TLoadResult result = table.LoadTable(dir.Write("many.txt", lines));
+    const TLoadResult result = table.LoadTable(dir.Write("many.txt", Repeated("question\tsolution\r\n", 1000)));
     EXPECT_EQ(result.Status, TLoadStatus::TooLarge);
     EXPECT_FALSE(table.TableLoaded());
 }

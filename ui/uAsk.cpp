@@ -125,7 +125,7 @@ void TAsk::CreatePanel()
 
     Titel = NewPlainLabel(Panel, QStringLiteral("Titel"), QStringLiteral("Quibrell"));
     Titel->setFont(Design.ComicFont(19, true));
-    Version = NewPlainLabel(Panel, QStringLiteral("Version"), QStringLiteral("V1.1"));
+    Version = NewPlainLabel(Panel, QStringLiteral("Version"), QStringLiteral("V" APP_VERSION));
     Action = NewPlainLabel<TWrapLabel>(Panel, QStringLiteral("Action"));
     Action->setFont(Design.ComicFont(12, false));
     Action->setAccessibleDescription(QStringLiteral("Mode and file"));

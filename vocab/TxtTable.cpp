@@ -19,7 +19,6 @@ constexpr char Cr = '\r';
 constexpr char Lf = '\n';
 constexpr char Tab = '\t';
 constexpr char CtrlZ = 26;
-constexpr std::size_t BlockSize = 64 * 1024;
 // Fresh pages cost nothing until written, so the room a file of ordinary size needs is taken at once; a larger file
 // grows from there, so that a huge one cannot claim address space that its table may never need.
 constexpr std::uint64_t FirstRoom = std::uint64_t{32} << 20;
@@ -519,7 +518,7 @@ TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
     Offsets.push_back(0);
     TTableBuilder builder(*this);
     std::optional<TUtf16Decoder> utf16;
-    std::vector<char> block(BlockSize);
+    std::vector<char> block(ReadBlockSize);
     TLoadResult result;
     result.Status = TLoadStatus::Loaded;
     for (std::uint64_t read = 0;;) {

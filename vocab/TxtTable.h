@@ -11,6 +11,8 @@
 namespace vocab {
 
 inline constexpr std::size_t MaxSideLength = 255;
+// The reader takes the file in blocks of this size, so a line, a character or a Ctrl-Z may straddle two.
+inline constexpr std::size_t ReadBlockSize = 64 * 1024;
 inline constexpr std::string_view InvalidQuestion = "invalid Dataset (Solution : \"\")";
 
 // UTF-8 when the file is UTF-16 with a byte-order mark or its whole text is valid UTF-8, otherwise one byte per

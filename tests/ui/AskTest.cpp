@@ -179,11 +179,8 @@ protected:
 
 TEST_P(ExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
 {
-    std::string ten;
-    for (int i = 0; i < 10; ++i)
-        ten += "q" + std::to_string(i) + "\ta" + std::to_string(i) + "\r\n";
     Ask.move(150, 260);
-    Start("Prfung1", Write("ten.txt", ten));
+    Start("Prfung1", Write("ten.txt", testing_support::NumberedDatasets(10)));
     EXPECT_EQ(Text("Action"), "Exam : ten.txt");
     EXPECT_EQ(Text("Anz_Fragen"), "1/10");
     EXPECT_EQ(Text("Anz_Richtige"), "0/0  (0%)");
@@ -193,7 +190,7 @@ TEST_P(ExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
         SCOPED_TRACE(k);
         const QString question = Text("Deutsch");
         asked.insert(question);
-        const QString solution = "a" + question.mid(1);
+        const QString solution = NumberedSolution(question);
         const bool right = k <= 7;
         std::vector<TSeenWindow> messages;
         if (!right)

@@ -2,6 +2,7 @@
 #include "ui/WrapLabel.h"
 
 using namespace ui_testing;
+using testing_support::Repeated;
 
 namespace {
 
@@ -58,14 +59,6 @@ int LowestInk(QWidget* widget)
     return -1;
 }
 
-std::string Repeat(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
 struct TLayoutCase {
     const char* Name;
     std::string FileName;
@@ -108,13 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, LayoutTest,
     ::testing::Values(
         TLayoutCase{"Short", "words.txt", "house\tHaus\r\n", 1, false},
-        TLayoutCase{"LongQuestionOfWords", "words.txt", Repeat("lorem ipsum ", 21) + "dol\tx\r\n", 2, false},
-        TLayoutCase{"LongQuestionOfOneWord", "words.txt", Repeat("W", 255) + "\tx\r\n", 2, false},
-        TLayoutCase{"LongJapaneseQuestion", "words.txt", Repeat("\xE7\x8C\xAB", 85) + "\tx\r\n", 2, false},
+        TLayoutCase{"LongQuestionOfWords", "words.txt", Repeated("lorem ipsum ", 21) + "dol\tx\r\n", 2, false},
+        TLayoutCase{"LongQuestionOfOneWord", "words.txt", Repeated("W", 255) + "\tx\r\n", 2, false},
+        TLayoutCase{"LongJapaneseQuestion", "words.txt", Repeated("\xE7\x8C\xAB", 85) + "\tx\r\n", 2, false},
         TLayoutCase{"LineFeedInTheQuestion", "words.txt", "one\ntwo\tx\r\n", 2, false},
-        TLayoutCase{"QuestionOfLineFeeds", "words.txt", Repeat("\n", 254) + "\tx\r\n", 2, true},
-        TLayoutCase{"LongFileName", Repeat("n", 200) + ".txt", "house\tHaus\r\n", 1, false},
-        TLayoutCase{"ManyQuestions", "many.txt", Repeat("q\ta\r\n", 200000), 1, false}),
+        TLayoutCase{"QuestionOfLineFeeds", "words.txt", Repeated("\n", 254) + "\tx\r\n", 2, true},
+        TLayoutCase{"LongFileName", Repeated("n", 200) + ".txt", "house\tHaus\r\n", 1, false},
+        TLayoutCase{"ManyQuestions", "many.txt", Repeated("q\ta\r\n", 200000), 1, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AskTest, LayoutOfTheAboutBoxShowsEveryTextWholeAndApart)
@@ -126,7 +119,7 @@ TEST_F(AskTest, LayoutOfTheAboutBoxShowsEveryTextWholeAndApart)
 
 TEST_F(AskTest, LayoutOfAMessageTallerThanTheScreenCutsItsText)
 {
-    const std::string lineFeeds = Repeat("\n", 250);
+    const std::string lineFeeds = Repeated("\n", 250);
     struct TMessageCase {
         const char* Name;
         std::function<void()> Show;

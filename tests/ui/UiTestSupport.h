@@ -128,6 +128,11 @@ inline void TypeText(QWidget* widget, const QString& text, TInput input = TInput
     }
 }
 
+inline QString NumberedSolution(const QString& question)
+{
+    return QString::fromStdString(testing_support::NumberedSolution(question.toStdString()));
+}
+
 // A message box as the tests expect to see it.
 inline TSeenWindow Info(const QString& text, int dx)
 {
