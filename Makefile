@@ -1,14 +1,17 @@
 # The front door: `make run` and `make test` install what they miss, build, and go.
 BUILD        ?= build
+RUN_BUILD    ?= build-run
 BENCH_BUILD  ?= build-release
 ASAN_BUILD   ?= build-asan
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 180
+SOAK_ROUNDS  ?= 30
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
-# The GUI tests reach Qt's platform layer (qt6-base-private-dev) to listen as a screen reader does.
-BUILD_PKGS   := g++ cmake ninja-build qt6-base-dev qt6-base-private-dev libgtest-dev libbenchmark-dev \
-                libxcb-damage0-dev pkg-config fonts-comic-neue
+RUN_PKGS     := g++ cmake ninja-build qt6-base-dev fonts-comic-neue
+# The default configure builds the tests and the benchmarks too; the GUI tests reach Qt's platform layer
+# (qt6-base-private-dev) to listen as a screen reader does.
+BUILD_PKGS   := $(RUN_PKGS) qt6-base-private-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack needs file to find the binaries.
 PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
 TEST_PKGS    := $(PACKAGE_PKGS) xvfb xauth desktop-file-utils appstream
@@ -18,15 +21,21 @@ SCREENREADER_PKGS := $(BUILD_PKGS) orca speech-dispatcher speech-dispatcher-espe
                      dbus at-spi2-core python3-pyatspi
 # libFuzzer's runtime is only a recommendation of clang's.
 FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
+FORMAT_PKGS  := clang-format-14 git
+# What `make format` compares against: only the lines changed since then are formatted.
+FORMAT_BASE  ?= main
 
 # Every report, a leak included, fails its test.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all run test bench memcheck fuzz screenreader build install package deps-build deps-package deps-test \
-        deps-bench deps-memcheck deps-fuzz deps-screenreader clean
+.PHONY: all run test soak bench memcheck fuzz format screenreader build install package deps-run deps-build \
+        deps-package deps-test deps-bench deps-memcheck deps-fuzz deps-format deps-screenreader clean
 
 all: build
+
+deps-run:
+	@tools/ensure-packages $(RUN_PKGS)
 
 deps-build:
 	@tools/ensure-packages $(BUILD_PKGS)
@@ -49,6 +58,13 @@ deps-fuzz:
 deps-screenreader:
 	@tools/ensure-packages $(SCREENREADER_PKGS)
 
+deps-format:
+	@tools/ensure-packages $(FORMAT_PKGS)
+
+# A folder of its own, so that `make test` and `make run` never reconfigure each other's build.
+$(RUN_BUILD)/build.ninja:
+	cmake -S . -B $(RUN_BUILD) -G Ninja -DQUIBRELL_TESTS=OFF -DQUIBRELL_BENCH=OFF
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja
 
@@ -58,8 +74,10 @@ $(ASAN_BUILD)/build.ninja:
 build: deps-build $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/ui/quibrell
+# The program alone: no tests, benchmarks or fuzzing to build or install first.
+run: deps-run $(RUN_BUILD)/build.ninja
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target quibrell
+	$(RUN_BUILD)/ui/quibrell
 
 # DESTDIR, when set, stages the installation below it.
 install: build
@@ -74,6 +92,13 @@ test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE packaging
+
+# Not part of `make test`: the core and GUI tests SOAK_ROUNDS times in a row in both builds, counting the rounds
+# that pass, to catch a test that fails only now and then.
+soak: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target core_tests ui_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target core_tests ui_tests
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen tools/soak $(SOAK_ROUNDS) $(JOBS) $(BUILD) $(ASAN_BUILD)
 
 # Not part of `make test`: valgrind makes the core tests many times slower.
 memcheck: deps-memcheck build
@@ -98,5 +123,10 @@ fuzz: deps-fuzz
 screenreader: deps-screenreader build
 	/usr/bin/python3 tools/screenreader/drill.py $(BUILD)/ui/quibrell $(BUILD)/screenreader
 
+# .clang-format on the lines changed in the working tree since FORMAT_BASE (new files once `git add`ed);
+# older code keeps its hand-made layout.
+format: deps-format
+	git clang-format-14 --binary clang-format-14 --force $(FORMAT_BASE)
+
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

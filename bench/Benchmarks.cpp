@@ -17,7 +17,7 @@ namespace bench {
 
 namespace {
 
-// Reads the file in 64 KiB blocks, finds each CR with memchr and appends the bytes of every line
+// Reads the file in the reader's blocks, finds each CR with memchr and appends the bytes of every line
 // to one buffer reserved at the file's size; returns the bytes kept, or -1.
 std::int64_t FloorLoad(const std::string& path)
 {
@@ -28,7 +28,7 @@ std::int64_t FloorLoad(const std::string& path)
     ::fstat(fd, &info);
     std::string kept;
     kept.reserve(static_cast<std::size_t>(info.st_size));
-    std::vector<char> block(64 * 1024);
+    std::vector<char> block(vocab::ReadBlockSize);
     ssize_t got;
     while ((got = ::read(fd, block.data(), block.size())) > 0) {
         const char* p = block.data();
@@ -130,14 +130,30 @@ void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t
 
 }  // namespace
 
+namespace {
+
+using TTimed = void (*)(benchmark::State&, const std::string&);
+
+void RegisterTimed(const std::string& name, TTimed function, const std::string& path, int repetitions,
+                   double minSeconds)
+{
+    benchmark::RegisterBenchmark(name.c_str(), function, path)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->MinTime(minSeconds)
+        ->UseRealTime();
+}
+
+}  // namespace
+
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds)
 {
-    for (const auto& [name, function] : {std::pair{"Floor/", &Floor}, std::pair{"Load/", &Load}})
-        benchmark::RegisterBenchmark((name + label).c_str(), function, path)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(repetitions)
-            ->MinTime(minSeconds)
-            ->UseRealTime();
+    RegisterTimed("Load/" + label, Load, path, repetitions, minSeconds);
+}
+
+void RegisterFloor(const std::string& label, const std::string& path, int repetitions, double minSeconds)
+{
+    RegisterTimed("Floor/" + label, Floor, path, repetitions, minSeconds);
 }
 
 void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions)

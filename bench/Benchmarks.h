@@ -7,8 +7,9 @@
 namespace bench {
 
 // "Load/<label>" reads the file into a vocabulary table; "Floor/<label>" does the least any loader
-// that keeps the text must do with the same file. Both pay for fresh memory in every iteration.
+// that keeps the text of a file with CR line ends must do with it. Both pay for fresh memory in every iteration.
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds);
+void RegisterFloor(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 
 // "RightAnswers": a check over the whole file through the quiz, with the seconds per right answer
 // of the count answers that move the cursor to datasets 1, 2, ... (counter AtStart) and of the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -74,12 +75,26 @@ void CheckWritten(std::ofstream& out, const std::filesystem::path& file)
 
 }  // namespace
 
-void WriteWordPairs(const std::filesystem::path& file, std::int64_t lines)
+TWorkFolder::TWorkFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quibrell-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a folder from " + pattern);
+    Path = pattern;
+}
+
+TWorkFolder::~TWorkFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+}
+
+void WriteWordPairs(const std::filesystem::path& file, std::int64_t lines, std::string_view lineEnd)
 {
     std::ofstream out = OpenForWriting(file);
     TWordPairs pairs;
     for (std::int64_t i = 0; i < lines; ++i)
-        out << pairs.Next() << "\r\n";
+        out << pairs.Next() << lineEnd;
     CheckWritten(out, file);
 }
 
@@ -88,7 +103,7 @@ void WriteOneLongLine(const std::filesystem::path& file, std::uint64_t bytes)
     std::ofstream out = OpenForWriting(file);
     TWordPairs pairs;
     for (std::uint64_t written = 0; written < bytes;) {
-        std::string line = pairs.Next() + '\n';
+        std::string line = pairs.Next() + ' ';
         line.resize(std::min<std::uint64_t>(line.size(), bytes - written));
         out << line;
         written += line.size();

@@ -20,7 +20,6 @@
 #include "Process.h"
 #include "StartUp.h"
 #include "Workload.h"
-#include "tests/TestSupport.h"
 #include "vocab/TxtTable.h"
 
 namespace {
@@ -273,19 +272,21 @@ int Run(const TSettings& settings)
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 
-    const testing_support::TTempDir dir;
+    const TWorkFolder dir;
     const auto small = dir.Path / "small.txt";
     const auto medium = dir.Path / "medium.txt";
     const auto large = dir.Path / "large.txt";
+    const auto largeLf = dir.Path / "large-lf.txt";
     const auto longLine = dir.Path / "long-line.txt";
     Say("Writing the input files to " + dir.Path.string());
-    WriteWordPairs(small, settings.SmallLines);
+    WriteWordPairs(small, settings.SmallLines, "\r\n");
     if (!settings.Smoke) {
-        WriteWordPairs(medium, settings.MediumLines);
-        WriteWordPairs(large, settings.LargeLines);
+        WriteWordPairs(medium, settings.MediumLines, "\r\n");
+        WriteWordPairs(large, settings.LargeLines, "\r\n");
     } else {
         std::filesystem::copy_file(small, large);
     }
+    WriteWordPairs(largeLf, settings.LargeLines, "\n");
     WriteOneLongLine(longLine, settings.LongLineBytes);
 
     struct TLoadSize {
@@ -297,8 +298,12 @@ int Run(const TSettings& settings)
         loadSizes.push_back({Grouped(settings.MediumLines) + " lines", medium});
         loadSizes.push_back({Grouped(settings.SmallLines) + " lines", small});
     }
-    for (const TLoadSize& size : loadSizes)
+    for (const TLoadSize& size : loadSizes) {
+        RegisterFloor(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
         RegisterLoad(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
+    }
+    const std::string lfLabel = loadSizes.front().Label + " with LF ends";
+    RegisterLoad(lfLabel, largeLf.string(), settings.Repetitions, settings.MinSeconds);
     RegisterRightAnswers(large.string(), settings.AnswersTimed, settings.Repetitions);
     Say("Timing loads and answers");
     TTimeCollector times;
@@ -348,10 +353,15 @@ int Run(const TSettings& settings)
                                 times.MedianOf("Load/" + size.Label), times.MedianOf("Floor/" + size.Label),
                                 judged ? std::optional(1.5) : std::nullopt, Duration, "floor"));
     }
+    // The floor finds lines by their CRs, so it is measured on the same lines with CR LF ends.
+    const std::string lfBytes = Bytes(static_cast<double>(std::filesystem::file_size(largeLf)));
+    figures.push_back(Ratio("Load the same lines with LF ends (" + lfBytes + ")", times.MedianOf("Load/" + lfLabel),
+                            times.MedianOf("Floor/" + loadSizes.front().Label), 2.0, Duration, "CR LF floor"));
     const auto largeBytes = static_cast<double>(std::filesystem::file_size(large));
     figures.push_back(Ratio("Peak RSS growth loading " + loadSizes.front().Label + ", vs file size", loadedLarge - idle, largeBytes,
                             2.0, Bytes, "file"));
-    figures.push_back({"Peak RSS growth loading one " + Bytes(static_cast<double>(settings.LongLineBytes)) + " line without CR",
+    figures.push_back({"Peak RSS growth loading one " + Bytes(static_cast<double>(settings.LongLineBytes)) +
+                           " line without a line end",
                        Bytes(loadedLongLine) + " vs " + Bytes(idle) + " loading nothing", (loadedLongLine - idle) / (1 << 20), " MiB", 16});
     figures.push_back(AnswerFigure(times, settings));
     figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp, 1.3, Duration, "minimal"));

@@ -2,11 +2,13 @@
 // match a plain model of the file rules written apart from the reader. Built for libFuzzer, and into
 // a replay program that runs the kept inputs as an ordinary test.
 //
-// Two kinds of input say a little more than their bytes, so that short inputs reach far paths:
-// - first byte 3 mod 4: the table's KeepLimit is 16 times that byte, small enough to be exceeded;
-// - first byte 6 mod 8: the file starts with one line of a pattern of up to four bytes (the input's third
-//   byte on, without CR and Ctrl-Z), repeated so that the input's byte at the index given by its second
-//   byte is the first byte of the reader's second 64 KiB block.
+// Two kinds of input say a little more than their bytes, so that short inputs reach far paths. What they say is in
+// the selector, the input's first byte, or its third when it begins with UTF-16's byte-order mark (FF FE or FE FF):
+// - selector 3 mod 4: the table's KeepLimit is 16 times the selector, small enough to be exceeded;
+// - selector 6 mod 8: a long first line puts the text after the mark (all of an input without one) so that its byte
+//   at the index given by the byte after the selector is the first byte of the reader's second 64 KiB block. Without a
+//   mark the line repeats a pattern of up to four bytes (the input's third byte on, without CR, LF and Ctrl-Z), after
+//   one it is 'x' in the mark's byte order.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +24,6 @@
 namespace {
 
 constexpr std::size_t SideLimit = vocab::MaxSideLength;
-constexpr std::size_t ReadBlock = 64 * 1024;
 
 void Require(bool ok, const char* what, std::int64_t dataset = -1)
 {
@@ -97,25 +98,78 @@ struct TModel {
     std::uint64_t KeptBytes = 0;  // both sides of each valid line cut by bytes, and its TAB
 };
 
-// The datasets are views into file.
-TModel ReadByTheRules(std::string_view file)
+bool BeginsWithUtf16Mark(std::string_view file) { return file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"); }
+
+std::string Utf8Of(std::uint32_t point)
 {
-    const std::string_view text = file.substr(0, file.find('\x1a'));
+    if (point < 0x80)
+        return std::string(1, static_cast<char>(point));
+    const int continuations = point < 0x800 ? 1 : point < 0x10000 ? 2 : 3;
+    const std::uint32_t lead[] = {0, 0xC0, 0xE0, 0xF0};
+    std::string bytes(1, static_cast<char>(lead[continuations] | point >> (6 * continuations)));
+    for (int k = continuations - 1; k >= 0; --k)
+        bytes += static_cast<char>(0x80 | (point >> (6 * k) & 0x3F));
+    return bytes;
+}
+
+// The UTF-8 of UTF-16 bytes after the mark; an unpaired surrogate, and an odd last byte, are U+FFFD.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    const auto unitAt = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<std::uint32_t>(bigEndian ? a << 8 | b : b << 8 | a);
+    };
+    const auto isHigh = [](std::uint32_t unit) { return unit >= 0xD800 && unit < 0xDC00; };
+    const auto isLow = [](std::uint32_t unit) { return unit >= 0xDC00 && unit < 0xE000; };
+    std::string text;
+    std::size_t i = 0;
+    for (; i + 2 <= bytes.size(); i += 2) {
+        const std::uint32_t unit = unitAt(i);
+        if (isHigh(unit) && i + 4 <= bytes.size() && isLow(unitAt(i + 2))) {
+            text += Utf8Of(0x10000 + (unit - 0xD800) * 0x400 + (unitAt(i + 2) - 0xDC00));
+            i += 2;
+        } else {
+            text += Utf8Of(isHigh(unit) || isLow(unit) ? 0xFFFD : unit);
+        }
+    }
+    if (i < bytes.size())
+        text += Utf8Of(0xFFFD);
+    return text;
+}
+
+// The text the rules read: UTF-16 after a mark as UTF-8, anything else as it is, up to the first Ctrl-Z.
+std::string TextOf(std::string_view file)
+{
+    std::string text = BeginsWithUtf16Mark(file) ? DecodeUtf16(file.substr(2), file[0] == '\xFE') : std::string(file);
+    text.resize(std::min(text.size(), text.find('\x1a')));
+    return text;
+}
+
+// A text without any CR has its lines ended by LF; in any other, CR ends a line and swallows one LF right after it.
+std::vector<std::string_view> LinesOf(std::string_view text)
+{
     std::vector<std::string_view> lines;
+    const bool crEnds = text.find('\r') != std::string_view::npos;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r')
+        if (text[i] != (crEnds ? '\r' : '\n'))
             continue;
         lines.push_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i + 1] == '\n')
+        if (crEnds && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     lines.push_back(text.substr(start));
+    return lines;
+}
 
+// The datasets are views into text.
+TModel ReadByTheRules(std::string_view text)
+{
     TModel model;
     model.Utf8 = DecodesAsUtf8(text);
-    for (const std::string_view line : lines) {
+    for (const std::string_view line : LinesOf(text)) {
         if (line.empty())
             continue;
         if (std::count(line.begin(), line.end(), '\t') != 1) {
@@ -169,25 +223,34 @@ void CheckLoad(vocab::TTxtTable& table, const std::string& path, const TModel& m
     Require(!table.GotoDataset(table.Count), "there is no dataset past Count");
 }
 
+// Where the input's selector is; see the top of this file.
+std::size_t SelectorIndex(std::string_view input) { return BeginsWithUtf16Mark(input) ? 2 : 0; }
+
 // The input as the file to read; see the top of this file.
-std::string FileBytes(const std::uint8_t* data, std::size_t size)
+std::string FileBytes(std::string_view input)
 {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    if (size < 3 || data[0] % 8 != 6)
-        return input;
-    std::string pattern = input.substr(2, 1 + (data[0] >> 3) % 4);
-    // One long line: thousands of short ones would only slow each run, and a Ctrl-Z would end the
-    // text before the boundary.
-    std::erase_if(pattern, [](char c) { return c == '\r' || c == '\x1a'; });
-    if (pattern.empty())
-        pattern = "x";
-    std::string file;
-    const std::size_t padding = ReadBlock - data[1];
-    file.reserve(padding + size);
-    while (file.size() < padding)
+    const std::size_t selector = SelectorIndex(input);
+    if (input.size() < selector + 3 || static_cast<unsigned char>(input[selector]) % 8 != 6)
+        return std::string(input);
+    const std::string_view mark = input.substr(0, selector);
+    std::string pattern;
+    if (!mark.empty()) {
+        pattern = mark[0] == '\xFE' ? std::string("\0x", 2) : std::string("x\0", 2);
+    } else {
+        pattern = input.substr(2, 1 + (static_cast<unsigned char>(input[0]) >> 3) % 4);
+        // One long line: thousands of short ones would only slow each run, and a Ctrl-Z would end the text before
+        // the boundary.
+        std::erase_if(pattern, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
+        if (pattern.empty())
+            pattern = "x";
+    }
+    std::string file(mark);
+    const std::size_t end = vocab::ReadBlockSize - static_cast<unsigned char>(input[selector + 1]);
+    file.reserve(end + input.size());
+    while (file.size() < end)
         file += pattern;
-    file.resize(padding);
-    return file + input;
+    file.resize(end);
+    return file += input.substr(selector);
 }
 
 }  // namespace
@@ -196,12 +259,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const int memoryFile = ::memfd_create("quibrell-fuzz", MFD_CLOEXEC);
     Require(memoryFile >= 0, "memfd_create");
-    const std::string file = FileBytes(data, size);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string file = FileBytes(input);
     Require(::ftruncate(memoryFile, 0) == 0 && ::pwrite(memoryFile, file.data(), file.size(), 0) ==
                                                    static_cast<ssize_t>(file.size()),
             "writing the file");
     const std::string path = "/proc/self/fd/" + std::to_string(memoryFile);
-    const TModel model = ReadByTheRules(file);
+    const std::string text = TextOf(file);
+    const TModel model = ReadByTheRules(text);
 
     // The lowest free descriptor, to see that loading closes what it opens.
     const int freeDescriptor = ::dup(memoryFile);
@@ -209,9 +274,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     vocab::TTxtTable table;
     CheckLoad(table, path, model);
-    if (size > 0 && data[0] % 4 == 3) {
+    const std::size_t selector = SelectorIndex(input);
+    if (size > selector && data[selector] % 4 == 3) {
         // Again over the loaded table, now with a small limit.
-        table.KeepLimit = 16u * data[0];
+        table.KeepLimit = 16u * data[selector];
         CheckLoad(table, path, model);
     }
     table.FreeTable();

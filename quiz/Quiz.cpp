@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace quiz {
@@ -59,6 +61,16 @@ TQuiz::TQuiz(IAskView& view, TSeedSource seedSource, std::string decimalSeparato
     : View(view), SeedSource(std::move(seedSource)), DecimalSeparator(std::move(decimalSeparator))
 {
     Asked_.fill(-1);
+}
+
+void TQuiz::SetExamSize(int size)
+{
+    // Not an assert: users run a build with NDEBUG, where a wrong size would write past the drawn questions.
+    if (std::ranges::find(ExamSizes, size) == ExamSizes.end()) {
+        std::fprintf(stderr, "SetExamSize: %d is not one of the exam sizes\n", size);
+        std::abort();
+    }
+    ExamSize_ = size;
 }
 
 std::optional<vocab::TTxtTable> TQuiz::ChooseTable()

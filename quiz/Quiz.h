@@ -3,6 +3,7 @@
 // ExamSize random datasets once each and ends with a percentage and a mark.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -19,8 +20,8 @@ namespace quiz {
 enum class TQuizMode : std::uint8_t { qmCheck = 0, qmExam = 1 };
 enum class TKey { Enter, Other };
 
-inline constexpr int MaxExamSize = 100;
 inline constexpr std::array<int, 4> ExamSizes = {10, 25, 50, 100};
+inline constexpr int MaxExamSize = std::ranges::max(ExamSizes);
 
 std::int64_t PercentRight(std::int64_t correct, std::int64_t asked);
 std::string ProgressText(std::int64_t correct, std::int64_t asked);
@@ -42,7 +43,8 @@ public:
     void EndQuiz();
 
     int ExamSize() const { return ExamSize_; }
-    void SetExamSize(int size) { ExamSize_ = size; }
+    // One of ExamSizes; any other size is a programming error and ends the program.
+    void SetExamSize(int size);
     // The question of the exam that was asked as question k, 1-based; -1 where none was drawn.
     std::int64_t Asked(int k) const { return Asked_[static_cast<std::size_t>(k - 1)]; }
 

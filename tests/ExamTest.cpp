@@ -6,7 +6,8 @@
 #include "quiz/Quiz.h"
 
 using namespace quiz;
-using testing_support::Numbered;
+using testing_support::NumberedDatasets;
+using testing_support::NumberedSolution;
 using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
@@ -17,11 +18,11 @@ class ExamTest : public ::testing::Test {
 protected:
     void Start(int datasets)
     {
-        View.DialogAnswers.push_back(Dir.Write("words.txt", Numbered(datasets)));
+        View.DialogAnswers.push_back(Dir.Write("words.txt", NumberedDatasets(datasets)));
         Quiz.Prfung1Click();
     }
     // The solution of the question on show, from its number.
-    std::string Solution() const { return "s" + View.Text(TDisplay::Deutsch).substr(1); }
+    std::string Solution() const { return NumberedSolution(View.Text(TDisplay::Deutsch)); }
     void Answer(bool right)
     {
         View.Answer = right ? Solution() : "wrong";
@@ -46,6 +47,15 @@ TEST(ExamMark, CutsToTwoDecimals)
         EXPECT_EQ(ExamMark(correct, asked, "."), mark) << correct << "/" << asked;
     EXPECT_EQ(ExamMark(33, 100, ","), "2,65");
     EXPECT_EQ(ExamMark(10, 10, ","), "6");
+}
+
+// The drawn questions have room for the largest size only: a fifth size in the menu must fail at once.
+TEST(ExamSizeDeathTest, ASizeTheMenuDoesNotOfferEndsTheProgram)
+{
+    TFakeView view;
+    TQuiz quiz(view);
+    for (const int size : {0, 11, MaxExamSize + 1})
+        EXPECT_DEATH(quiz.SetExamSize(size), "not one of the exam sizes") << size;
 }
 
 TEST_F(ExamTest, AsksEveryDatasetOnceWhenTheTableHasExactlyTheExamSize)
@@ -168,7 +178,7 @@ TEST_F(ExamTest, DrawsEveryDatasetEquallyOftenAndNeverTwice)
     constexpr int Datasets = 20;
     constexpr int Exams = 20000;
     View.DialogAnswers.clear();
-    const std::string path = Dir.Write("words.txt", Numbered(Datasets) + "broken line\r\n");
+    const std::string path = Dir.Write("words.txt", NumberedDatasets(Datasets) + "broken line\r\n");
     std::vector<int> drawn(Datasets + 1, 0);
     for (int exam = 0; exam < Exams; ++exam) {
         View.DialogAnswers.push_back(path);

@@ -8,7 +8,8 @@
 #include "quiz/Quiz.h"
 
 using namespace quiz;
-using testing_support::Numbered;
+using testing_support::NumberedDatasets;
+using testing_support::NumberedSolution;
 using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
@@ -39,19 +40,19 @@ std::vector<TFailedStart> FailedStarts()
         {"no datasets", [](const TTempDir& dir, TFakeView&, TQuiz&) { return dir.Write("empty.txt", "\r\n\r\n"); },
          {{{"Table contains no Datasets", OffsetLoad}}}, notEnough},
         {"too few for the exam",
-         [](const TTempDir& dir, TFakeView&, TQuiz&) { return dir.Write("few.txt", Numbered(9)); }, std::nullopt,
-         notEnough},
+         [](const TTempDir& dir, TFakeView&, TQuiz&) { return dir.Write("few.txt", NumberedDatasets(9)); },
+         std::nullopt, notEnough},
         {"too large",
          [](const TTempDir& dir, TFakeView&, TQuiz& quiz) {
              quiz.Table().KeepLimit = std::uint64_t{1} << 20;
-             return dir.Write("large.txt", Numbered(100'000));
+             return dir.Write("large.txt", NumberedDatasets(100'000));
          },
          {{{"Cannot open \"large.txt\": it holds more datasets than fit in 1 MiB", OffsetLoad}}},
          {{"Cannot open \"large.txt\": it holds more datasets than fit in 1 MiB", OffsetLoad}}},
         {"load cancelled",
          [](const TTempDir& dir, TFakeView& view, TQuiz&) {
              view.CancelLoad = true;
-             return dir.Write("other.txt", Numbered(20));
+             return dir.Write("other.txt", NumberedDatasets(20));
          },
          {{}}, {}},
     };
@@ -150,11 +151,11 @@ TEST(FailedStart, ACheckWithAWrongTryOnShowGoesOnWhereItWas)
 TEST(FailedStart, AnExamAtQuestionFourGoesOnWhereItWas)
 {
     const TTempDir dir;
-    const std::string twenty = dir.Write("exam.txt", Numbered(20));
+    const std::string twenty = dir.Write("exam.txt", NumberedDatasets(20));
     ForEveryFailedStart([&](const TFailedStart& way, TQuizMode mode) {
         TDrill drill(dir);
         drill.Start(TQuizMode::qmExam, twenty);
-        const auto solution = [&drill] { return "s" + drill.View.Text(TDisplay::Deutsch).substr(1); };
+        const auto solution = [&drill] { return NumberedSolution(drill.View.Text(TDisplay::Deutsch)); };
         for (const bool right : {true, false, true})
             drill.Answer(right ? solution() : "wrong");
         ASSERT_EQ(drill.Quiz.QuestionNo(), 4);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "quiz/Quiz.h"
 
 using namespace quiz;
+using testing_support::Repeated;
 using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
@@ -36,15 +38,6 @@ struct THostileFile {
     std::string FirstQuestion = {};                    // of the check, as the file's bytes
     TEncoding Encoding = TEncoding::Utf8;
 };
-
-std::string Repeated(std::string_view line, int times)
-{
-    std::string bytes;
-    bytes.reserve(line.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i)
-        bytes += line;
-    return bytes;
-}
 
 // Stands for a photo: a JPEG header, then bytes of every value with CRs, LFs and TABs among them.
 std::string BinaryBytes()
@@ -296,7 +289,7 @@ TEST_F(HostileFileTest, AHugeLineWithoutACrLoadsInBoundedMemory)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow of the reserved room would be counted as the table's memory";
 #endif
-    // Hundreds of megabytes without a CR, sparse so that writing it costs no time.
+    // Hundreds of megabytes without a line end, sparse so that writing it costs no time.
     const std::string path = Dir.Write("huge.txt", "question\t");
     ASSERT_EQ(::truncate(path.c_str(), 300L << 20), 0);
 
@@ -318,4 +311,73 @@ TEST_F(HostileFileTest, AHugeLineWithoutACrLoadsInBoundedMemory)
     const std::size_t growthAt = seen.rfind('|') + 1;
     EXPECT_EQ(seen.substr(0, growthAt), "question|0|");
     EXPECT_LE(std::stol("0" + seen.substr(growthAt)), 16 * 1024) << "KiB of peak memory growth";
+}
+
+namespace {
+
+// Lines of "question<TAB>solution" with CR LF ends, written a chunk at a time so that the test never holds them all.
+std::string WriteWordFile(const TTempDir& dir, const std::string& name, int lines)
+{
+    const std::string path = (dir.Path / name).string();
+    std::ofstream out(path, std::ios::binary);
+    const std::string_view line = "question\tsolution\r\n";
+    const int chunk = 50'000;
+    const std::string lineChunk = Repeated(line, chunk);
+    for (int left = lines; left > 0; left -= chunk)
+        out << (left >= chunk ? lineChunk : Repeated(line, left));
+    return path;
+}
+
+struct TLimitCase {
+    std::string Name;
+    std::string File;
+    std::uint64_t Limit;     // bytes of address space
+    bool OverInUse;          // counted on top of what the child already uses
+    std::vector<std::string> Outcomes;  // any one of them
+};
+
+}  // namespace
+
+// As on a shared machine, in a container or in a sandbox: a load ends in a table or a message, never an abort.
+TEST_F(HostileFileTest, UnderAMemoryLimitALoadEndsInATableOrAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes terabytes of address space, so no limit on it can hold";
+#endif
+    // A gigabyte of zero bytes, sparse, which needs a table of one dataset; and 200 MB of word pairs.
+    const std::string zeros = Dir.Write("zeros.txt", "");
+    ASSERT_EQ(::truncate(zeros.c_str(), 1L << 30), 0);
+    const int wordLines = 10'500'000;
+    const std::string words = WriteWordFile(Dir, "words.txt", wordLines);
+
+    const std::string zerosLoad =
+        "Table contains some invalid Datasets@130|" + std::string(vocab::InvalidQuestion) + "|1/1|house";
+    const std::string wordsLoad = "|question|1/" + std::to_string(wordLines) + "|house";
+    const std::string noMemory = "Cannot open \"words.txt\": not enough memory@130|||house";
+    const std::vector<TLimitCase> cases = {
+        {"zeros under 600 MB", zeros, 600'000'000, false, {zerosLoad}},
+        {"words under 600 MB", words, 600'000'000, false, {wordsLoad, noMemory}},
+        // Too little for the words' texts.
+        {"words under 160 MiB more than in use", words, 160 << 20, true, {noMemory}},
+    };
+    for (const TLimitCase& c : cases) {
+        // The messages, the first question and its number, then the first question of a good file checked next.
+        const std::string seen = RunInChild([&] {
+            const rlim_t limit = c.Limit + (c.OverInUse ? static_cast<rlim_t>(StatusKiB("VmSize:")) * 1024 : 0);
+            const rlimit addressSpace{limit, limit};
+            if (::setrlimit(RLIMIT_AS, &addressSpace) != 0)
+                return std::string("cannot limit the address space");
+            TFakeView view;
+            TQuiz quiz(view);
+            view.DialogAnswers = {c.File, Good};
+            quiz.Abfragen1Click();
+            std::string seen;
+            for (const TMessage& message : view.Messages)
+                seen += message.Text + "@" + std::to_string(message.Dx);
+            seen += "|" + view.Text(TDisplay::Deutsch) + "|" + view.Text(TDisplay::Anz_Fragen);
+            quiz.Abfragen1Click();
+            return seen + "|" + view.Text(TDisplay::Deutsch);
+        });
+        EXPECT_NE(std::find(c.Outcomes.begin(), c.Outcomes.end(), seen), c.Outcomes.end()) << c.Name << ": " << seen;
+    }
 }

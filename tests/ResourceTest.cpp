@@ -49,6 +49,8 @@ TEST(Resources, AThousandLoadsLeaveNoDescriptorOrMemoryBehind)
             table.LoadTable(path);
             table.FreeTable();
         }
+        // Cancelled after its one block was read.
+        table.LoadTable(paths.front(), [](std::uint64_t, std::uint64_t) { return false; });
     };
     loadAll();
     const std::size_t descriptors = OpenDescriptors();

@@ -1,4 +1,5 @@
-// Test fixtures: a temporary folder for vocabulary files, and a view that records what the quiz shows.
+// Test fixtures: a temporary folder for vocabulary files, the files' bytes, and a view that records what
+// the quiz shows.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quiz/AskView.h"
@@ -36,14 +38,25 @@ public:
     std::filesystem::path Path;
 };
 
-// Datasets "q0\ts0" ... in file order.
-inline std::string Numbered(int count)
+inline std::string Repeated(std::string_view piece, std::size_t times)
+{
+    std::string bytes;
+    bytes.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        bytes += piece;
+    return bytes;
+}
+
+// Datasets "q0\ts0", "q1\ts1", ... in file order; NumberedSolution tells each one's solution from its question.
+inline std::string NumberedDatasets(int count)
 {
     std::string bytes;
     for (int i = 0; i < count; ++i)
         bytes += "q" + std::to_string(i) + "\ts" + std::to_string(i) + "\r\n";
     return bytes;
 }
+
+inline std::string NumberedSolution(std::string_view question) { return "s" + std::string(question.substr(1)); }
 
 struct TMessage {
     std::string Text;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <utility>
 #include <vector>
 
@@ -8,6 +12,8 @@
 #include "vocab/TxtTable.h"
 
 using namespace vocab;
+using testing_support::NumberedDatasets;
+using testing_support::Repeated;
 using testing_support::TTempDir;
 
 namespace {
@@ -67,6 +73,24 @@ struct TReadCase {
     TEncoding Encoding;
 };
 
+namespace {
+
+void ExpectReads(const std::vector<TReadCase>& cases)
+{
+    TTempDir dir;
+    for (const auto& c : cases) {
+        TTxtTable table;
+        const TLoadResult result = table.LoadTable(dir.Write("words.txt", c.Bytes));
+        ASSERT_EQ(result.Status, TLoadStatus::Loaded) << c.Name;
+        EXPECT_EQ(Datasets(table), c.Expected) << c.Name;
+        EXPECT_EQ(table.Count, static_cast<std::int64_t>(c.Expected.size())) << c.Name;
+        EXPECT_EQ(result.HasInvalid, c.HasInvalid) << c.Name;
+        EXPECT_EQ(table.Encoding, c.Encoding) << c.Name;
+    }
+}
+
+}  // namespace
+
 TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
 {
     const auto u = TEncoding::Utf8;
@@ -74,8 +98,6 @@ TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
     const std::vector<TReadCase> cases = {
         {"crlf with final line end", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}, false, u},
         {"cr alone", "a\tb\rc\td", {{"a", "b"}, {"c", "d"}}, false, u},
-        {"lone lf is a character", "a\tb\nc", {{"a", "b\nc"}}, false, u},
-        {"lf lines with two tabs", "a\tb\nc\td\n", {{Invalid, ""}}, true, u},
         {"lf after crlf starts the next line", "a\tb\r\n\nc\td", {{"a", "b"}, {"\nc", "d"}}, false, u},
         {"empty lines add nothing", "\r\n\ra\tb\r\n\r\n\rc\td\r\n", {{"a", "b"}, {"c", "d"}}, false, u},
         {"spaces make an invalid line", "a\tb\r\n  \r\nc\td", {{"a", "b"}, {Invalid, ""}, {"c", "d"}}, true, u},
@@ -107,24 +129,109 @@ TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
          true,
          u},
         {"single-byte text cuts at 255 bytes", X254 + "\xC3\xA9\tb\r\n\xFF\t", {{X254 + "\xC3", "b"}, {"\xFF", ""}}, false, w},
+        {"half a utf-16 mark", "\xFF", {{Invalid, ""}}, true, w},
+        {"a utf-16 mark counts only at the start", "x\xFF\xFE\ty", {{"x\xFF\xFE", "y"}}, false, w},
+    };
+    ExpectReads(cases);
+}
+
+// Which byte ends a line depends on whether the text holds a CR anywhere before its end.
+TEST(LoadTable, EndsLinesAtLfOnlyInATextWithoutCr)
+{
+    const auto u = TEncoding::Utf8;
+    const std::string X300(300, 'x');
+    const std::vector<TReadCase> cases = {
+        {"lf ends each line", "a\tb\nc\td\n", {{"a", "b"}, {"c", "d"}}, false, u},
+        {"empty lines and a last line without an end", "\n\na\tb\n\n\nc\td", {{"a", "b"}, {"c", "d"}}, false, u},
+        {"invalid lines keep their places", "a\tb\nno tab\n\t\t\nc\td",
+         {{"a", "b"}, {Invalid, ""}, {Invalid, ""}, {"c", "d"}}, true, u},
+        {"ctrl-z mid-line, a cr after it", "a\tb\nc\td\x1Aignored\r\ne\tf", {{"a", "b"}, {"c", "d"}}, false, u},
+        {"300-byte sides", X300 + "\t" + X300 + "\nc\td\n", {{X255, X255}, {"c", "d"}}, false, u},
+        {"utf-8 cut", X254 + "\xC3\xA9\tb\nc\td", {{X254, "b"}, {"c", "d"}}, false, u},
+        {"lone lf inside a cr text is a character", "a\tb\nc\r\n", {{"a", "b\nc"}}, false, u},
+        {"a crlf line at the end joins the lf lines", "a\tb\nc\td\r\ne\tf\n", {{Invalid, ""}, {"e", "f\n"}}, true, u},
+        {"a crlf line at the start", "a\tb\r\nc\td\ne\tf", {{"a", "b"}, {Invalid, ""}}, true, u},
+        {"a lone cr at the very end", "a\tb\nc\n\r", {{"a", "b\nc\n"}}, false, u},
+        {"a cr in the middle", "q\nw\te\rx\ty\nz", {{"q\nw", "e"}, {"x", "y\nz"}}, false, u},
+    };
+    ExpectReads(cases);
+}
+
+namespace {
+
+// The bytes of a UTF-16 file with its byte-order mark.
+std::string Utf16File(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+constexpr char16_t HighSurrogate = 0xD83D;
+constexpr char16_t LowSurrogate = 0xDE00;
+const std::string Replacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+struct TUtf16Case {
+    std::string Name;
+    std::u16string Text;
+    std::string Tail;  // raw bytes after the text
+    TPairs Expected;   // in UTF-8
+};
+
+TEST(LoadTable, ReadsUtf16WithAMarkAsUtf8)
+{
+    std::u16string accents;
+    for (int i = 0; i < 128; ++i)
+        accents += u"\u00E9";
+    std::string accentsCut;
+    for (int i = 0; i < 127; ++i)
+        accentsCut += "\xC3\xA9";
+    const std::vector<TUtf16Case> cases = {
+        {"ascii with crlf", u"house\tHaus\r\ntree\tBaum\r\n", "", {{"house", "Haus"}, {"tree", "Baum"}}},
+        {"accents with lf", u"caf\u00E9\tcr\u00E8me\n\n\u00E9t\u00E9\tsummer", "",
+         {{"caf\xC3\xA9", "cr\xC3\xA8me"}, {"\xC3\xA9t\xC3\xA9", "summer"}}},
+        {"cyrillic", u"\u043C\u0438\u0440\t\u0434\u0440\u0443\u0433\r\n", "",
+         {{"\xD0\xBC\xD0\xB8\xD1\x80", "\xD0\xB4\xD1\x80\xD1\x83\xD0\xB3"}}},
+        {"outside the bmp", u"\U0001F600\tsmile", "", {{"\xF0\x9F\x98\x80", "smile"}}},
+        {"lone lf in a cr text", u"a\tb\nc\rd\te", "", {{"a", "b\nc"}, {"d", "e"}}},
+        {"unpaired high surrogate", u"a" + std::u16string(1, HighSurrogate) + u"\tb", "", {{"a" + Replacement, "b"}}},
+        {"unpaired low surrogate", std::u16string(1, LowSurrogate) + u"\tb", "", {{Replacement, "b"}}},
+        {"swapped surrogates", u"\t" + std::u16string{LowSurrogate, HighSurrogate}, "",
+         {{"", Replacement + Replacement}}},
+        {"high surrogate at the end", u"a\tb" + std::u16string(1, HighSurrogate), "", {{"a", "b" + Replacement}}},
+        {"odd length", u"a\tb", "\x41", {{"a", "b" + Replacement}}},
+        {"high surrogate and odd byte at the end", u"a\tb" + std::u16string(1, HighSurrogate), "\x41",
+         {{"a", "b" + Replacement + Replacement}}},
+        {"U+001A ends the text", u"a\tb\x1A" u"c\td", "", {{"a", "b"}}},
+        {"bytes 0A, 0D and 1A inside a character", u"\u0D0A\t\u011A", "", {{"\xE0\xB4\x8A", "\xC4\x9A"}}},
+        {"a side cut between characters", accents + u"\tb", "", {{accentsCut, "b"}}},
+        {"only the mark", u"", "", {}},
     };
     TTempDir dir;
     for (const auto& c : cases) {
-        TTxtTable table;
-        const TLoadResult result = table.LoadTable(dir.Write("words.txt", c.Bytes));
-        ASSERT_EQ(result.Status, TLoadStatus::Loaded) << c.Name;
-        EXPECT_EQ(Datasets(table), c.Expected) << c.Name;
-        EXPECT_EQ(table.Count, static_cast<std::int64_t>(c.Expected.size())) << c.Name;
-        EXPECT_EQ(result.HasInvalid, c.HasInvalid) << c.Name;
-        EXPECT_EQ(table.Encoding, c.Encoding) << c.Name;
+        for (const bool bigEndian : {false, true}) {
+            const std::string name = c.Name + (bigEndian ? " (big-endian)" : " (little-endian)");
+            TTxtTable table;
+            const TLoadResult result = table.LoadTable(dir.Write("utf16.txt", Utf16File(c.Text, bigEndian) + c.Tail));
+            ASSERT_EQ(result.Status, TLoadStatus::Loaded) << name;
+            EXPECT_EQ(Datasets(table), c.Expected) << name;
+            EXPECT_EQ(table.Encoding, TEncoding::Utf8) << name;
+        }
     }
 }
 
-// The reader works in 64 KiB blocks; a line end, a character or a Ctrl-Z that straddles two blocks must read alike.
+// A line end, a character or a Ctrl-Z that straddles two of the reader's blocks must read alike.
 TEST(LoadTable, ReadsAcrossBlockBoundaries)
 {
     TTempDir dir;
-    for (std::size_t pad = 65530; pad <= 65538; ++pad) {
+    for (std::size_t pad = ReadBlockSize - 6; pad <= ReadBlockSize + 2; ++pad) {
         const std::string head(pad, 'p');
         TTxtTable table;
         table.LoadTable(dir.Write("crlf.txt", head + "\tb\r\nc\td"));
@@ -136,6 +243,13 @@ TEST(LoadTable, ReadsAcrossBlockBoundaries)
 
         table.LoadTable(dir.Write("ctrlz.txt", "a\tb\r" + std::string(pad, '\r') + "\n\x1A" "c\td"));
         EXPECT_EQ(Datasets(table), (TPairs{{"a", "b"}})) << pad;
+
+        // Until the CR, the lines cut at LF were one line.
+        table.LoadTable(dir.Write("late-cr.txt", "x\ty\nz" + std::string(pad, '\n') + "\rc\td"));
+        EXPECT_EQ(Datasets(table), (TPairs{{"x", "y\nz" + std::string(252, '\n')}, {"c", "d"}})) << pad;
+
+        table.LoadTable(dir.Write("utf16.txt", Utf16File(std::u16string(pad / 2, u'\r') + u"\U0001F600\tb", false)));
+        EXPECT_EQ(Datasets(table), (TPairs{{"\xF0\x9F\x98\x80", "b"}})) << pad;
     }
 }
 
@@ -184,11 +298,8 @@ TEST(TxtTable, MovesItsCursorOnlyWithinTheLoadedDatasets)
 TEST(TxtTable, KeepsCountAndNameWhenAFileDoesNotOpen)
 {
     TTempDir dir;
-    std::string forty;
-    for (int i = 0; i < 40; ++i)
-        forty += "q" + std::to_string(i) + "\ts\r\n";
     TTxtTable table;
-    table.LoadTable(dir.Write("forty.txt", forty));
+    table.LoadTable(dir.Write("forty.txt", NumberedDatasets(40)));
     table.FreeTable();
     const std::string missing = (dir.Path / "missing.txt").string();
     const TLoadResult result = table.LoadTable(missing);
@@ -248,15 +359,88 @@ TEST(LoadTable, RefusesWhatIsNotAReadableRegularFile)
     }
 }
 
+// Opening a device may set it off, and opening a pipe lets a writer waiting for a reader go on.
+TEST(LoadTable, RefusesAPipeOrAFolderWithoutOpeningIt)
+{
+    TTempDir dir;
+    const std::string fifo = (dir.Path / "pipe.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (dir.Path / "folder.txt").string();
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    for (const std::string& path : {fifo, folder}) {
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+        const auto opened = [watch] {
+            char events[4096];
+            return ::read(watch, events, sizeof events) > 0;
+        };
+        TTxtTable table;
+        EXPECT_EQ(table.LoadTable(path).Status, TLoadStatus::OpenFailed) << path;
+        EXPECT_FALSE(opened()) << path;
+        // The watch does see an open.
+        ::close(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
+        EXPECT_TRUE(opened()) << path;
+        ::close(watch);
+    }
+}
+
+struct TProgress {
+    std::uint64_t Read;
+    std::uint64_t Size;
+    bool operator==(const TProgress&) const = default;
+};
+
+TEST(LoadTable, TellsItsProgressAfterEveryBlock)
+{
+    TTempDir dir;
+    const std::string threeBlocks = dir.Write("three.txt", std::string(150'000, 'x') + "\ty");
+    const std::uint64_t size = 150'002;
+    std::vector<TProgress> told;
+    const auto tell = [&](std::uint64_t read, std::uint64_t total) {
+        told.push_back({read, total});
+        return true;
+    };
+    TTxtTable table;
+    EXPECT_EQ(table.LoadTable(threeBlocks, tell).Status, TLoadStatus::Loaded);
+    EXPECT_EQ(told, (std::vector<TProgress>{{ReadBlockSize, size}, {2 * ReadBlockSize, size}, {size, size}}));
+
+    // A file whose size the system does not know.
+    told.clear();
+    EXPECT_EQ(table.LoadTable("/proc/self/status", tell).Status, TLoadStatus::Loaded);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_GT(told[0].Read, 0u);
+    EXPECT_EQ(told[0].Size, 0u);
+
+    // Ctrl-Z ends the text within the first block.
+    told.clear();
+    const std::string endsEarly = dir.Write("z.txt", "a\tb\x1A" + std::string(100'000, 'x'));
+    EXPECT_EQ(table.LoadTable(endsEarly, tell).Status, TLoadStatus::Loaded);
+    EXPECT_EQ(told, (std::vector<TProgress>{{ReadBlockSize, 100'004}}));
+}
+
+TEST(LoadTable, ACancelledLoadLeavesTheTableEmpty)
+{
+    TTempDir dir;
+    const std::string words = dir.Write("words.txt", "a\tb\r\n" + std::string(150'000, 'x'));
+    TTxtTable table;
+    table.LoadTable(dir.Write("one.txt", "z\t9"));
+    int calls = 0;
+    const TLoadResult result = table.LoadTable(words, [&](std::uint64_t, std::uint64_t) { return ++calls < 2; });
+    EXPECT_EQ(result.Status, TLoadStatus::Cancelled);
+    EXPECT_EQ(calls, 2) << "the load stops at the block it was cancelled in";
+    EXPECT_FALSE(table.TableLoaded());
+    EXPECT_FALSE(table.GotoDataset(0));
+    EXPECT_EQ(table.LoadTable(words).Status, TLoadStatus::Loaded);
+    EXPECT_EQ(Datasets(table), (TPairs{{"a", "b"}, {Invalid, ""}}));
+}
+
 TEST(LoadTable, RefusesATableLargerThanItsLimit)
 {
     TTempDir dir;
-    std::string lines;
-    for (int i = 0; i < 1000; ++i)
-        lines += "question\tsolution\r\n";
     TTxtTable table;
     table.KeepLimit = 4096;
-    const TLoadResult result = table.LoadTable(dir.Write("many.txt", lines));
+    const TLoadResult result = table.LoadTable(dir.Write("many.txt", Repeated("question\tsolution\r\n", 1000)));
     EXPECT_EQ(result.Status, TLoadStatus::TooLarge);
     EXPECT_FALSE(table.TableLoaded());
 }

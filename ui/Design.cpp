@@ -1,6 +1,7 @@
 #include "Design.h"
 
 #include <QFontMetricsF>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,34 @@ int RightOf(const QWidget* widget) { return widget->x() + widget->width(); }
 int Below(const QWidget* widget) { return widget->y() + widget->height(); }
 
 void PlaceAt(QWidget* widget, int x, int y) { widget->setGeometry(QRect(QPoint(x, y), widget->sizeHint())); }
+
+QMargins FrameMargins(const QWidget& window)
+{
+    const QRect inside = window.geometry();
+    const QRect frame = window.frameGeometry();
+    const QMargins known(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                         frame.bottom() - inside.bottom());
+    if (known.isNull() && window.parentWidget())
+        return FrameMargins(*window.parentWidget()->window());
+    return known;
+}
+
+int RoomForInside(const QWidget& window)
+{
+    const QMargins frame = FrameMargins(window);
+    return window.screen()->availableGeometry().height() - frame.top() - frame.bottom();
+}
+
+void KeepOnScreen(QWidget& window)
+{
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.geometry().marginsAdded(FrameMargins(window));
+    const auto back = [](int over, int room) { return std::max(0, std::min(over, room)); };
+    const QPoint shift(back(frame.right() - area.right(), frame.left() - area.left()),
+                       back(frame.bottom() - area.bottom(), frame.top() - area.top()));
+    if (!shift.isNull())
+        window.move(window.pos() - shift);
+}
 
 void ShowPlainText(QLabel* label, const QString& text)
 {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QMargins>
 #include <QString>
 
 namespace ui {
@@ -24,6 +25,15 @@ int RightOf(const QWidget* widget);
 int Below(const QWidget* widget);
 // Puts a widget at a point in its natural size.
 void PlaceAt(QWidget* widget, int x, int y);
+
+// What a window's frame adds on each side: as the platform knows it, or else as around the window it
+// belongs to, for on X11 a frame is unknown until the window shows.
+QMargins FrameMargins(const QWidget& window);
+// The most a window's inside may take of its screen's height.
+int RoomForInside(const QWidget& window);
+// Moves a window back from the right and bottom edges of its screen as far as its frame needs, but
+// never past the left and top ones.
+void KeepOnScreen(QWidget& window);
 
 // Shows the text as it is, for the eye and for a screen reader alike.
 void ShowPlainText(QLabel* label, const QString& text);

@@ -8,6 +8,21 @@
 
 namespace ui {
 
+namespace {
+
+int Bottom(const QTextLine& line) { return static_cast<int>(std::ceil(line.y() + line.height())); }
+
+// The lines from the first that fit into the height; the first always counts.
+int LinesWithin(const QTextLayout& layout, int height)
+{
+    int lines = 1;
+    while (lines < layout.lineCount() && Bottom(layout.lineAt(lines)) <= height)
+        ++lines;
+    return lines;
+}
+
+}  // namespace
+
 int TWrapLabel::LayOutLines(QTextLayout& layout, int width) const
 {
     // QLabel breaks only between words; a question may be one word longer than the line.
@@ -36,6 +51,15 @@ int TWrapLabel::heightForWidth(int width) const
     return LayOutLines(layout, width);
 }
 
+void TWrapLabel::Place(int x, int y, int width, int maxHeight)
+{
+    QTextLayout layout(QString(), font(), this);
+    const int whole = LayOutLines(layout, width);
+    const bool cut = whole > maxHeight && layout.lineCount() > 1;
+    setGeometry(x, y, width, cut ? Bottom(layout.lineAt(LinesWithin(layout, maxHeight) - 1)) : whole);
+    setToolTip(cut ? text() : QString());
+}
+
 void TWrapLabel::paintEvent(QPaintEvent*)
 {
     const QRect area = contentsRect();
@@ -43,7 +67,19 @@ void TWrapLabel::paintEvent(QPaintEvent*)
     LayOutLines(layout, area.width());
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    layout.draw(&painter, area.topLeft());
+    const int shown = LinesWithin(layout, area.height());
+    for (int i = 0; i < shown - 1; ++i)
+        layout.lineAt(i).draw(&painter, area.topLeft());
+    const QTextLine last = layout.lineAt(shown - 1);
+    if (shown == layout.lineCount()) {
+        last.draw(&painter, area.topLeft());
+        return;
+    }
+    // The last line shown says that more follows.
+    QString rest = layout.text().mid(last.textStart(), last.textLength());
+    rest.remove(QChar::LineSeparator);
+    const QString elided = fontMetrics().elidedText(rest + QChar(0x2026), Qt::ElideRight, area.width());
+    painter.drawText(area.topLeft() + QPointF(last.x(), last.y() + last.ascent()), elided);
 }
 
 }  // namespace ui

@@ -1,5 +1,5 @@
 // A plain-text label that breaks its lines between words, or inside a word longer than a line,
-// so that a long question or file name always shows whole.
+// so that a long question or file name shows whole, or as much of it as the screen has room for.
 #pragma once
 
 #include <QLabel>
@@ -14,6 +14,9 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // As tall as the text needs, but no taller than maxHeight: a longer text keeps the whole lines that
+    // fit, at least one, the last of them ending in an ellipsis, and shows whole in the tooltip.
+    void Place(int x, int y, int width, int maxHeight);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,7 +16,7 @@ TAbout::TAbout(QWidget* parent)
 
     Titel = NewPlainLabel(this, QStringLiteral("Titel"), QStringLiteral("Quibrell"));
     Titel->setFont(Design.ComicFont(19, true));
-    Label3 = NewPlainLabel(this, QStringLiteral("Label3"), QStringLiteral("V 1.1"));
+    Label3 = NewPlainLabel(this, QStringLiteral("Label3"), QStringLiteral("V " APP_VERSION));
     Label1 = NewPlainLabel(this, QStringLiteral("Label1"), QStringLiteral("Written in 2026 in C++ with Qt 6"));
     Label2 = NewPlainLabel(this, QStringLiteral("Label2"), QStringLiteral("by the Quibrell developers"));
 

@@ -7,6 +7,7 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
@@ -23,6 +24,7 @@
 #include <utility>
 
 #include "Accessibility.h"
+#include "MessageBox.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
 #include "uAbout.h"
@@ -38,9 +40,33 @@ constexpr int AboutTop = 40;
 constexpr int ProgressSteps = 1000;
 constexpr std::chrono::milliseconds LoadEventInterval{20};
 
+// Qt's own dialog hands on a typed name with a wildcard as a file to open. Here, as in the dialogs of the
+// desktop, such a name filters the list instead, and the dialog stays open.
+class TOpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString text = name ? name->text() : QString();
+        if (!text.contains(QLatin1Char('*')) && !text.contains(QLatin1Char('?'))) {
+            QFileDialog::accept();
+            return;
+        }
+        // A pattern may come with the folder to look in.
+        const QFileInfo typed(directory(), text);
+        setDirectory(typed.absolutePath());
+        // Named after itself, for the list of filters shows names only.
+        setNameFilter(QStringLiteral("%1 (%1)").arg(typed.fileName()));
+        name->setText(typed.fileName());
+    }
+};
+
 QFileDialog* NewOpenDialog(QWidget* parent)
 {
-    auto* dialog = new QFileDialog(parent);
+    auto* dialog = new TOpenDialog(parent);
     dialog->setObjectName(QStringLiteral("OpenDialog"));
     // Read-only keeps the dialog from renaming or deleting files; the program writes none.
     dialog->setOptions(QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
@@ -86,8 +112,8 @@ TAsk::TAsk()
     CreatePanel();
     CreateMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    LayOut();
     move(WindowPlace);
+    LayOut();
     FormCreate();
 }
 
@@ -109,7 +135,7 @@ void TAsk::CreatePanel()
 
     Titel = NewPlainLabel(Panel, QStringLiteral("Titel"), QStringLiteral("Quibrell"));
     Titel->setFont(Design.ComicFont(19, true));
-    Version = NewPlainLabel(Panel, QStringLiteral("Version"), QStringLiteral("V1.1"));
+    Version = NewPlainLabel(Panel, QStringLiteral("Version"), QStringLiteral("V" APP_VERSION));
     Action = NewPlainLabel<TWrapLabel>(Panel, QStringLiteral("Action"));
     Action->setFont(Design.ComicFont(12, false));
     Action->setAccessibleDescription(QStringLiteral("Mode and file"));
@@ -169,9 +195,26 @@ void TAsk::FormCreate()
     Quiz.SetExamSize(10);
 }
 
+// The window never grows taller than its screen: the question gives up lines first, then the file name,
+// so that the answer box stays in reach.
+void TAsk::LayOut()
+{
+    const int room = RoomForInside(*this);
+    int actionHeight = QWIDGETSIZE_MAX;
+    int deutschHeight = QWIDGETSIZE_MAX;
+    PlaceWidgets(actionHeight, deutschHeight);
+    for (auto [label, limit] : {std::pair(Deutsch, &deutschHeight), std::pair(Action, &actionHeight)}) {
+        if (height() <= room)
+            break;
+        *limit = label->height() - (height() - room);
+        PlaceWidgets(actionHeight, deutschHeight);
+    }
+    KeepOnScreen(*this);
+}
+
 // Every text keeps its design place unless the text before it, in the font in use, needs the room;
 // a long question or file name takes more lines and pushes what lies below it down.
-void TAsk::LayOut()
+void TAsk::PlaceWidgets(int actionHeight, int deutschHeight)
 {
     const int gap = Design(4);
     const int rowGap = Design(11);
@@ -183,17 +226,17 @@ void TAsk::LayOut()
     const int richtigeX = std::max(Design(328), richtigeLX + hint(Anz_Richtige_L).width() + gap);
     const int width = std::max(Design(493), richtigeX + hint(Anz_Richtige).width() + Design(8));
     const int textRight = width - Design(8);
-    const auto placeWrapped = [textRight](TWrapLabel* label, int x, int y) {
-        label->setGeometry(x, y, textRight - x, label->heightForWidth(textRight - x));
+    const auto placeWrapped = [textRight](TWrapLabel* label, int x, int y, int maxHeight) {
+        label->Place(x, y, textRight - x, maxHeight);
     };
 
     Titel->setGeometry(Design(160), Design(8), std::max(Design(97), hint(Titel).width()), hint(Titel).height());
     PlaceAt(Version, std::max(Design(272), RightOf(Titel) + gap), Design(16));
-    placeWrapped(Action, Design(168), std::max(Design(32), Below(Titel)));
+    placeWrapped(Action, Design(168), std::max(Design(32), Below(Titel)), actionHeight);
 
     const int questionY = std::max(Design(64), Below(Action) + rowGap);
     PlaceAt(Deutsch_L, Design(16), questionY);
-    placeWrapped(Deutsch, std::max(Design(72), RightOf(Deutsch_L) + gap), questionY);
+    placeWrapped(Deutsch, std::max(Design(72), RightOf(Deutsch_L) + gap), questionY, deutschHeight);
 
     const int answerY = std::max(Design(88), Below(Deutsch) + rowGap);
     const int answerHeight = std::max(Design(21), hint(Englisch).height());
@@ -259,8 +302,8 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
 // to end. A disabled action ignores every trigger, an accessibility tool's included, and keeps its check mark.
 int TAsk::ExecModal(QDialog& dialog)
 {
-    Accessibility->ModalOpening();
     HoldCommands(true);
+    Accessibility->ModalOpening();
     const int result = dialog.exec();
     HoldCommands(false);
     Accessibility->ModalClosed();
@@ -380,9 +423,7 @@ void TAsk::FocusAnswer() { Englisch->setFocus(); }
 
 void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    TMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding), this);
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
     ExecModal(box);
 }
@@ -394,16 +435,14 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 {
     window.winId();
     const QPoint known = window.geometry().topLeft() - window.frameGeometry().topLeft();
-    const QPoint frame = known.isNull() ? geometry().topLeft() - frameGeometry().topLeft() : known;
+    const QMargins frame = FrameMargins(window);
     // Qt adds the frame it knows to the point moved to.
-    window.move(frameTopLeft + frame - known);
+    window.move(frameTopLeft + QPoint(frame.left(), frame.top()) - known);
 }
 
 void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    TMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding), this);
     ExecModal(box);
 }
 

@@ -69,6 +69,8 @@ private:
     void CreateMenu();
     void FormCreate();
     void LayOut();
+    // Places every widget; the texts that wrap take no more than the given heights.
+    void PlaceWidgets(int actionHeight, int deutschHeight);
 
     void N10FragenClick();
     void N25FragenClick();

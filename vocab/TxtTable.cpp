@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vocab {
 
@@ -16,7 +19,9 @@ constexpr char Cr = '\r';
 constexpr char Lf = '\n';
 constexpr char Tab = '\t';
 constexpr char CtrlZ = 26;
-constexpr std::size_t BlockSize = 64 * 1024;
+// Fresh pages cost nothing until written, so the room a file of ordinary size needs is taken at once; a larger file
+// grows from there, so that a huge one cannot claim address space that its table may never need.
+constexpr std::uint64_t FirstRoom = std::uint64_t{32} << 20;
 
 // Validates UTF-8 block by block: strict, so no overlong forms, surrogates or code points past U+10FFFF.
 class TUtf8Validator {
@@ -87,7 +92,158 @@ private:
     unsigned char High = 0xBF;
 };
 
+// Turns UTF-16 into UTF-8 as the blocks arrive; an unpaired surrogate, and a byte left over at the end, become U+FFFD.
+class TUtf16Decoder {
+public:
+    explicit TUtf16Decoder(bool bigEndian) : BigEndian(bigEndian) {}
+
+    // The UTF-8 of the next bytes; it stays valid until the next call.
+    std::string_view Decode(std::string_view bytes)
+    {
+        Out.clear();
+        for (const char byte : bytes) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (!FirstByte) {
+                FirstByte = c;
+                continue;
+            }
+            TakeUnit(static_cast<char16_t>(BigEndian ? *FirstByte << 8 | c : c << 8 | *FirstByte));
+            FirstByte.reset();
+        }
+        return Out;
+    }
+
+    // What a character left unfinished by the end of the file becomes.
+    std::string_view Finish()
+    {
+        Out.clear();
+        if (HighSurrogate)
+            Append(Replacement);
+        if (FirstByte)
+            Append(Replacement);
+        HighSurrogate = 0;
+        FirstByte.reset();
+        return Out;
+    }
+
+private:
+    static constexpr char32_t Replacement = 0xFFFD;
+
+    static bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+    static bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+    void TakeUnit(char16_t unit)
+    {
+        if (HighSurrogate) {
+            const char16_t high = std::exchange(HighSurrogate, 0);
+            if (IsLow(unit))
+                return Append(0x10000 + ((char32_t{high} - 0xD800) << 10) + (unit - 0xDC00));
+            Append(Replacement);
+        }
+        if (IsHigh(unit))
+            HighSurrogate = unit;
+        else
+            Append(IsLow(unit) ? Replacement : char32_t{unit});
+    }
+
+    void Append(char32_t point)
+    {
+        if (point < 0x80) {
+            Out += static_cast<char>(point);
+        } else if (point < 0x800) {
+            Out += static_cast<char>(0xC0 | point >> 6);
+            Out += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            Out += static_cast<char>(0xE0 | point >> 12);
+            Out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+            Out += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            Out += static_cast<char>(0xF0 | point >> 18);
+            Out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+            Out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+            Out += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+
+    bool BigEndian;
+    std::optional<unsigned char> FirstByte;  // of a unit that the block's end split
+    char16_t HighSurrogate = 0;              // waiting for its low half
+    std::string Out;
+};
+
+// The byte order of a text that begins with UTF-16's byte-order mark.
+std::optional<bool> Utf16BigEndian(std::string_view start)
+{
+    if (start.starts_with("\xFF\xFE"))
+        return false;
+    if (start.starts_with("\xFE\xFF"))
+        return true;
+    return std::nullopt;
+}
+
 std::string SystemReason(int error) { return std::strerror(error); }
+
+// Only a regular file is read.
+std::optional<std::string> Refusal(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return SystemReason(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "Not a regular file";
+    return std::nullopt;
+}
+
+TLoadResult OpenFailure(std::string reason)
+{
+    TLoadResult result;
+    result.Reason = std::move(reason);
+    return result;
+}
+
+// Reads what the file gives, up to the block's size and no less than minimum bytes unless the file ends first;
+// -1 when reading fails.
+ssize_t ReadBlock(int fd, std::vector<char>& block, std::size_t minimum)
+{
+    std::size_t filled = 0;
+    while (filled < minimum) {
+        const ssize_t got = ::read(fd, block.data() + filled, block.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+
+// What a line keeps of itself while it is read: its first MaxSideLength bytes before and after its first TAB, and a
+// second TAB if there is one, which is all that splitting the line needs.
+struct TLineCut {
+    void Add(std::string& kept, const char* p, std::size_t n)
+    {
+        Length += n;
+        while (n > 0 && Tabs < 2) {
+            const char* tab = static_cast<const char*>(std::memchr(p, Tab, n));
+            const std::size_t len = tab ? static_cast<std::size_t>(tab - p) : n;
+            const std::size_t taken = std::min(len, MaxSideLength - SideLength);
+            kept.append(p, taken);
+            SideLength += taken;
+            if (!tab)
+                break;
+            kept += Tab;
+            ++Tabs;
+            SideLength = 0;
+            p = tab + 1;
+            n -= len + 1;
+        }
+    }
+
+    int Tabs = 0;
+    std::size_t SideLength = 0;
+    std::uint64_t Length = 0;
+};
 
 class TFileDescriptor {
 public:
@@ -104,58 +260,46 @@ public:
 
 }  // namespace
 
-// Cuts the text into lines and datasets as the blocks arrive, keeping at most
-// MaxSideLength bytes of each side however long a line runs.
+// Cuts the text into lines and datasets as the blocks arrive, keeping at most MaxSideLength bytes of each side however
+// long a line runs. Lines end at LF until a CR turns up; then the whole text before it was the first line, and lines
+// end at CR from there on.
 class TTableBuilder {
 public:
     explicit TTableBuilder(TTxtTable& table) : Table(table) {}
 
-    // False once the text has ended (Ctrl-Z) or the table outgrew its room (TooLarge).
-    bool Feed(const char* p, std::size_t n)
+    // False once the text has ended (Ctrl-Z) or the table outgrew its room for good (TooLarge).
+    bool Feed(std::string_view block)
     {
+        const char* p = block.data();
+        std::size_t n = block.size();
         const char* end = static_cast<const char*>(std::memchr(p, CtrlZ, n));
         const bool textEnds = end != nullptr;
         if (textEnds)
             n = static_cast<std::size_t>(end - p);
         Utf8.Feed(reinterpret_cast<const unsigned char*>(p), n);
 
-        if (SkipLf && n > 0) {
-            if (*p == Lf) {
-                ++p;
-                --n;
-            }
-            SkipLf = false;
-        }
-        while (n > 0) {
+        if (LineEnd == Lf) {
             const char* cr = static_cast<const char*>(std::memchr(p, Cr, n));
+            const std::size_t beforeCr = cr ? static_cast<std::size_t>(cr - p) : n;
+            TextAsOneLine.Add(TextAsOneLineKept, p, beforeCr);
             if (!cr) {
-                AddToLine(p, n);
-                break;
+                // Cut at LF in case no CR follows; a table too large so far may still turn into one line.
+                if (!TooLarge)
+                    CutLines(p, n);
+                return !textEnds;
             }
-            const std::size_t len = static_cast<std::size_t>(cr - p);
-            // Most lines lie whole in the block and are short enough to keep as they are.
-            if (!InLine && len <= MaxSideLength)
-                AddShortLine(p, len);
-            else
-                AddToLine(p, len);
-            if (!EndLine())
-                return false;
-            p = cr + 1;
-            n -= len + 1;
-            if (n == 0)
-                SkipLf = true;
-            else if (*p == Lf) {
-                ++p;
-                --n;
-            }
+            EndLinesAtCr();
+            p = cr;
+            n -= beforeCr;
         }
-        return !textEnds;
+        CutLines(p, n);
+        return !textEnds && !TooLarge;
     }
 
-    // False when the last line did not fit.
+    // False when the table does not fit.
     bool Finish()
     {
-        if (!EndLine())
+        if (TooLarge || !EndLine())
             return false;
         Table.Encoding = Utf8.Complete() ? TEncoding::Utf8 : TEncoding::Windows1252;
         if (Table.Encoding == TEncoding::Utf8 && SomeLineLong)
@@ -164,9 +308,60 @@ public:
     }
 
     bool HasInvalid = false;
-    bool TooLarge = false;
 
 private:
+    // Cuts at LineEnd; where that is CR, an LF right after a CR belongs to the line end.
+    void CutLines(const char* p, std::size_t n)
+    {
+        if (SkipLf && n > 0) {
+            if (*p == Lf) {
+                ++p;
+                --n;
+            }
+            SkipLf = false;
+        }
+        while (n > 0) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(p, LineEnd, n));
+            if (!lineEnd) {
+                AddToLine(p, n);
+                return;
+            }
+            const std::size_t len = static_cast<std::size_t>(lineEnd - p);
+            // Most lines lie whole in the block and are short enough to keep as they are.
+            if (!InLine && len <= MaxSideLength)
+                AddShortLine(p, len);
+            else
+                AddToLine(p, len);
+            if (!EndLine())
+                return;
+            p = lineEnd + 1;
+            n -= len + 1;
+            if (LineEnd == Cr) {
+                if (n == 0)
+                    SkipLf = true;
+                else if (*p == Lf) {
+                    ++p;
+                    --n;
+                }
+            }
+        }
+    }
+
+    // The lines cut at LF so far were not lines after all.
+    void EndLinesAtCr()
+    {
+        LineEnd = Cr;
+        Table.Arena = TextAsOneLineKept;
+        Table.Offsets.resize(1);
+        Table.Count = 0;
+        HasInvalid = false;
+        TooLarge = false;
+        SomeLineLong = false;
+        Line = TextAsOneLine;
+        LineStart = 0;
+        InLine = Line.Length > 0;
+    }
+
     void StartLine()
     {
         InLine = true;
@@ -182,30 +377,13 @@ private:
         Table.Arena.append(p, n);
     }
 
-    // Keeps the line's first MaxSideLength bytes before and after its first TAB, and a second TAB if
-    // there is one, which is all that splitting the line needs.
     void AddToLine(const char* p, std::size_t n)
     {
         if (n == 0)
             return;
         if (!InLine)
             StartLine();
-        LineLength += n;
-        auto& arena = Table.Arena;
-        while (n > 0 && Tabs < 2) {
-            const char* tab = static_cast<const char*>(std::memchr(p, Tab, n));
-            const std::size_t len = tab ? static_cast<std::size_t>(tab - p) : n;
-            const std::size_t kept = std::min(len, MaxSideLength - SideLength);
-            arena.append(p, kept);
-            SideLength += kept;
-            if (!tab)
-                break;
-            arena += Tab;
-            ++Tabs;
-            SideLength = 0;
-            p = tab + 1;
-            n -= len + 1;
-        }
+        Line.Add(Table.Arena, p, n);
     }
 
     bool EndLine()
@@ -220,11 +398,10 @@ private:
         }
         Table.Offsets.push_back(static_cast<std::uint32_t>(arena.size()));
         ++Table.Count;
-        SomeLineLong = SomeLineLong || LineLength > MaxSideLength;
+        // Only the slow path counts the length; a line on the fast path is short anyway.
+        SomeLineLong = SomeLineLong || Line.Length > MaxSideLength;
         InLine = false;
-        Tabs = 0;
-        SideLength = 0;
-        LineLength = 0;
+        Line = {};
         const std::uint64_t kept = arena.size() + Table.Offsets.size() * sizeof(std::uint32_t);
         // The next line adds at most two sides and two TABs; stop before it could overflow.
         TooLarge = kept + 2 * MaxSideLength + 2 + sizeof(std::uint32_t) > Table.KeepLimit;
@@ -257,13 +434,16 @@ private:
 
     TTxtTable& Table;
     TUtf8Validator Utf8;
+    char LineEnd = Lf;
     bool SkipLf = false;
     bool InLine = false;
-    int Tabs = 0;
     std::size_t LineStart = 0;
-    std::size_t SideLength = 0;
-    std::uint64_t LineLength = 0;  // counted only on the slow path, where a side may be cut
+    TLineCut Line;
     bool SomeLineLong = false;
+    bool TooLarge = false;  // for good only once lines end at CR
+    // The first line if a CR turns up: all of the text so far.
+    TLineCut TextAsOneLine;
+    std::string TextAsOneLineKept;
 };
 
 TTxtDataset SplitDataset(std::string_view line)
@@ -296,66 +476,83 @@ std::string_view TrimSplitCharacter(std::string_view text)
 TLoadResult TTxtTable::LoadTable(const std::string& path, const TLoadProgress& progress)
 {
     FreeTable();
-    FileName = path;
     TLoadResult result;
-
-    // Non-blocking, so that choosing a pipe cannot hang the open; only regular files are read.
-    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Fd < 0) {
-        result.Reason = SystemReason(errno);
-        return result;
+    try {
+        FileName = path;
+        result = ReadFile(progress);
+    } catch (const std::bad_alloc&) {
+        result = {};
+        result.Status = TLoadStatus::OutOfMemory;
     }
-    struct stat info {};
-    if (::fstat(file.Fd, &info) != 0) {
-        result.Reason = SystemReason(errno);
-        return result;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        result.Reason = SystemReason(EISDIR);
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        result.Reason = "Not a regular file";
-        return result;
-    }
-
-    Count = 0;
-    // Only the pages actually written count, so reserving the file's size costs no memory.
-    Arena.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size, KeepLimit)));
-    // Every line but the last takes at least two bytes, its text and its CR.
-    Offsets.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size / 2 + 2, KeepLimit / sizeof(std::uint32_t))));
-    Offsets.push_back(0);
-    TTableBuilder builder(*this);
-    std::vector<char> block(BlockSize);
-    result.Status = TLoadStatus::Loaded;
-    std::uint64_t read = 0;
-    for (;;) {
-        const ssize_t got = ::read(file.Fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            result.Status = TLoadStatus::ReadFailed;
-            result.Reason = SystemReason(errno);
-            break;
-        }
-        if (got == 0 || !builder.Feed(block.data(), static_cast<std::size_t>(got)))
-            break;
-        read += static_cast<std::uint64_t>(got);
-        if (progress && !progress(read, static_cast<std::uint64_t>(info.st_size))) {
-            result.Status = TLoadStatus::Cancelled;
-            break;
-        }
-    }
-    if (result.Status == TLoadStatus::Loaded && (builder.TooLarge || !builder.Finish()))
-        result.Status = TLoadStatus::TooLarge;
     if (result.Status != TLoadStatus::Loaded) {
         std::string().swap(Arena);
         std::vector<std::uint32_t>().swap(Offsets);
         return result;
     }
-    result.HasInvalid = builder.HasInvalid;
     Current = Count;
     Loaded = true;
+    return result;
+}
+
+TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
+{
+    // Looked at before opening, since opening a device may set it off and opening a pipe waits for its writer.
+    struct stat info {};
+    if (::stat(FileName.c_str(), &info) != 0)
+        return OpenFailure(SystemReason(errno));
+    if (auto refusal = Refusal(info))
+        return OpenFailure(std::move(*refusal));
+    // Non-blocking, and looked at again once open, in case a pipe or device took the file's place meanwhile.
+    TFileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0)
+        return OpenFailure(SystemReason(errno));
+    if (auto refusal = Refusal(info))
+        return OpenFailure(std::move(*refusal));
+
+    Count = 0;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t room = std::min({size, FirstRoom, KeepLimit});
+    Arena.reserve(static_cast<std::size_t>(room));
+    // Room for lines of eight bytes on average; a file of shorter ones grows its index.
+    Offsets.reserve(static_cast<std::size_t>(room / 8 + 2));
+    Offsets.push_back(0);
+    TTableBuilder builder(*this);
+    std::optional<TUtf16Decoder> utf16;
+    std::vector<char> block(ReadBlockSize);
+    TLoadResult result;
+    result.Status = TLoadStatus::Loaded;
+    for (std::uint64_t read = 0;;) {
+        // The first block holds the byte-order mark whole, if there is one.
+        const ssize_t got = ReadBlock(file.Fd, block, read == 0 ? 2 : 1);
+        if (got < 0) {
+            result.Status = TLoadStatus::ReadFailed;
+            result.Reason = SystemReason(errno);
+            return result;
+        }
+        if (got == 0) {
+            if (utf16)
+                builder.Feed(utf16->Finish());
+            break;
+        }
+        std::string_view text(block.data(), static_cast<std::size_t>(got));
+        if (read == 0) {
+            if (const auto bigEndian = Utf16BigEndian(text)) {
+                utf16.emplace(*bigEndian);
+                text.remove_prefix(2);
+            }
+        }
+        read += static_cast<std::uint64_t>(got);
+        const bool more = builder.Feed(utf16 ? utf16->Decode(text) : text);
+        if (progress && !progress(read, size)) {
+            result.Status = TLoadStatus::Cancelled;
+            return result;
+        }
+        if (!more)
+            break;
+    }
+    if (!builder.Finish())
+        result.Status = TLoadStatus::TooLarge;
+    result.HasInvalid = builder.HasInvalid;
     return result;
 }
 

@@ -1,5 +1,5 @@
 // The vocabulary table: every dataset of one file in file order, with a cursor.
-// Texts stay the file's own bytes; the table only notes which encoding they read as.
+// Texts stay the file's own bytes, except that UTF-16 becomes UTF-8; the table notes which encoding they read as.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,12 @@
 namespace vocab {
 
 inline constexpr std::size_t MaxSideLength = 255;
+// The reader takes the file in blocks of this size, so a line, a character or a Ctrl-Z may straddle two.
+inline constexpr std::size_t ReadBlockSize = 64 * 1024;
 inline constexpr std::string_view InvalidQuestion = "invalid Dataset (Solution : \"\")";
 
-// UTF-8 when the whole text is valid UTF-8, otherwise one byte per character.
+// UTF-8 when the file is UTF-16 with a byte-order mark or its whole text is valid UTF-8, otherwise one byte per
+// character.
 enum class TEncoding { Utf8, Windows1252 };
 
 // A view into the line it was split from.
@@ -37,8 +40,8 @@ struct TLoadResult {
     bool HasInvalid = false;      // some line lacked a single TAB
 };
 
-// Told after every block how many bytes were read and the file's size (0 when unknown);
-// giving false cancels the load.
+// Told after every block how many bytes were read and the file's size (0 when unknown; read passes it when the file
+// grows meanwhile); giving false cancels the load.
 using TLoadProgress = std::function<bool(std::uint64_t read, std::uint64_t size)>;
 
 class TTxtTable {
@@ -62,6 +65,8 @@ public:
 
 private:
     friend class TTableBuilder;
+    // The part of LoadTable that may run out of memory.
+    TLoadResult ReadFile(const TLoadProgress& progress);
     // The dataset on the cursor; the empty one when there is none.
     TTxtDataset CurrentDataset() const;
 

@@ -1,5 +1,7 @@
 #include <QAccessible>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -177,11 +179,8 @@ protected:
 
 TEST_P(ExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
 {
-    std::string ten;
-    for (int i = 0; i < 10; ++i)
-        ten += "q" + std::to_string(i) + "\ta" + std::to_string(i) + "\r\n";
     Ask.move(150, 260);
-    Start("Prfung1", Write("ten.txt", ten));
+    Start("Prfung1", Write("ten.txt", testing_support::NumberedDatasets(10)));
     EXPECT_EQ(Text("Action"), "Exam : ten.txt");
     EXPECT_EQ(Text("Anz_Fragen"), "1/10");
     EXPECT_EQ(Text("Anz_Richtige"), "0/0  (0%)");
@@ -191,7 +190,7 @@ TEST_P(ExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
         SCOPED_TRACE(k);
         const QString question = Text("Deutsch");
         asked.insert(question);
-        const QString solution = "a" + question.mid(1);
+        const QString solution = NumberedSolution(question);
         const bool right = k <= 7;
         std::vector<TSeenWindow> messages;
         if (!right)
@@ -352,7 +351,8 @@ TEST_F(AskTest, TextsFromTheFileShowAsTheyAre)
 struct TScriptCase {
     const char* Name;
     std::string Bytes;
-    QString Question;
+    QString Question;  // the first
+    int Questions;
     TInput Input;
 };
 
@@ -360,30 +360,58 @@ void PrintTo(const TScriptCase& c, std::ostream* out) { *out << c.Name; }
 
 class ScriptTest : public AskTest, public ::testing::WithParamInterface<TScriptCase> {};
 
-// The solution is read off the message and typed back as a user would.
+// Each solution is read off the message and typed back as a user would, to the end of the check.
 TEST_P(ScriptTest, TypingTheShownCharactersAnswersRight)
 {
-    Start("Abfragen1", Write("script.txt", GetParam().Bytes));
-    EXPECT_EQ(Text("Deutsch"), GetParam().Question);
-    Answer("?");
-    ASSERT_EQ(Watcher.Seen.size(), 1u);
-    const QString shown = Watcher.Seen[0].Text;
-    ASSERT_TRUE(shown.startsWith("Solution : "));
-    Watcher.Seen.clear();
-    Answer(shown.mid(QStringLiteral("Solution : ").size()), GetParam().Input);
+    const TScriptCase& c = GetParam();
+    Start("Abfragen1", Write("script.txt", c.Bytes));
+    EXPECT_EQ(Text("Deutsch"), c.Question);
+    for (int question = 1; question <= c.Questions; ++question) {
+        SCOPED_TRACE(question);
+        EXPECT_EQ(Text("Anz_Fragen"), QStringLiteral("%1/%2").arg(question).arg(c.Questions));
+        Watcher.Seen.clear();
+        Answer("?");
+        ASSERT_EQ(Watcher.Seen.size(), 1u);
+        const QString shown = Watcher.Seen[0].Text;
+        ASSERT_TRUE(shown.startsWith("Solution : "));
+        Watcher.Seen.clear();
+        Answer(shown.mid(QStringLiteral("Solution : ").size()), c.Input);
+    }
     ExpectSeen(Watcher.Seen, {Info("You have finished your check with 0% correct answers.", 80)});
 }
+
+namespace {
+
+// A spreadsheet's "Unicode text": UTF-16, little-endian, with its byte-order mark.
+std::string Utf16LeFile(const QString& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const QChar unit : text) {
+        bytes += static_cast<char>(unit.unicode() & 0xFF);
+        bytes += static_cast<char>(unit.unicode() >> 8);
+    }
+    return bytes;
+}
+
+}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScriptTest,
     ::testing::Values(
-        TScriptCase{"Utf8Accents", "caf\xC3\xA9\tcr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65\r\n", "caf\u00E9", TInput::Keyboard},
+        TScriptCase{"Utf8Accents", "caf\xC3\xA9\tcr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65\r\n", "caf\u00E9", 1,
+                    TInput::Keyboard},
         TScriptCase{"Utf8Cyrillic", "\xD0\xBC\xD0\xB8\xD1\x80\t\xD0\xB4\xD1\x80\xD1\x83\xD0\xB6\xD0\xB1\xD0\xB0\r\n",
-                    "\u043C\u0438\u0440", TInput::Keyboard},
-        TScriptCase{"Utf8Japanese", "\xE7\x8C\xAB\t\xE3\x81\xAD\xE3\x81\x93 \xF0\x9F\x90\x88\r\n", "\u732B",
+                    "\u043C\u0438\u0440", 1, TInput::Keyboard},
+        TScriptCase{"Utf8Japanese", "\xE7\x8C\xAB\t\xE3\x81\xAD\xE3\x81\x93 \xF0\x9F\x90\x88\r\n", "\u732B", 1,
                     TInput::InputMethod},
-        TScriptCase{"Windows1252Accents", "caf\xE9\t\x80 cr\xE8me br\xFBl\xE9\x65 \x9Cuvre\r\n", "caf\u00E9",
-                    TInput::Keyboard}),
+        TScriptCase{"Windows1252Accents", "caf\xE9\t\x80 cr\xE8me br\xFBl\xE9\x65 \x9Cuvre\r\n", "caf\u00E9", 1,
+                    TInput::Keyboard},
+        TScriptCase{"Utf8LfEnds", "house\tHaus\ntree\tBaum\n\nthe bridge\tdie Br\xC3\xBC" "cke\n",
+                    "house", 3, TInput::Keyboard},
+        TScriptCase{"Utf16LeAccents",
+                    Utf16LeFile(QStringLiteral("caf\u00E9\tcr\u00E8me br\u00FBl\u00E9\x65\r\n\u00E9t\u00E9\tsummer\r\n"
+                                               "\u0153uvre\tw\u00F6rk\r\n")),
+                    "caf\u00E9", 3, TInput::Keyboard}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AskTest, ACharacterWindows1252LacksIsAWrongAnswer)
@@ -438,6 +466,61 @@ TEST_F(AskTest, OpenDialogHandsOnWhatIsTyped)
     EXPECT_EQ(Watcher.Seen[1].Text, "Cannot open \"missing.txt\": No such file or directory");
     // Cancelled: the check goes on.
     EXPECT_TRUE(Quiz().Table().TableLoaded());
+    EXPECT_EQ(Text("Deutsch"), "house");
+}
+
+TEST_F(AskTest, AWildcardTypedInTheDialogFiltersItsListUntilANameOpens)
+{
+    Ask.SetFileChooser({});
+    const QString dir = QString::fromStdString(Dir.Path.string());
+    Write("words.txt", Words);
+    Write("a.txt", Words);
+    Write("notes.csv", Words);
+    struct TFilterStep {
+        QString Typed;  // nothing: Return on what the dialog opens with
+        QString Filter;
+        QStringList Listed;
+    };
+    const std::vector<TFilterStep> steps{
+        {"", "*.txt", {}},
+        {dir + "/*.txt", "*.txt", {"a.txt", "words.txt"}},
+        {"*", "*", {"a.txt", "notes.csv", "words.txt"}},
+        {"?.txt", "?.txt", {"a.txt"}},
+    };
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* list = dialog.findChild<QListView*>("listView");
+        auto* filters = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_TRUE(name && list && filters) << "not Qt's own dialog";
+        const auto listed = [list] {
+            QStringList names;
+            const QModelIndex folder = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(folder); ++row)
+                names << list->model()->index(row, 0, folder).data().toString();
+            names.sort();
+            return names;
+        };
+        for (const TFilterStep& step : steps) {
+            SCOPED_TRACE(step.Typed.toStdString());
+            if (!step.Typed.isEmpty()) {
+                name->clear();
+                QTest::keyClicks(name, step.Typed);
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(filters->currentText(), step.Filter);
+            if (!step.Listed.isEmpty()) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == step.Listed; }))
+                    << listed().join(' ').toStdString();
+            }
+        }
+        name->clear();
+        QTest::keyClicks(name, "words.txt");
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+    Get<QAction>("Abfragen1")->trigger();
+
+    EXPECT_EQ(Text("Action"), "Check : words.txt");
     EXPECT_EQ(Text("Deutsch"), "house");
 }
 

@@ -9,14 +9,6 @@ namespace {
 
 const char* const VocabularyVariable = "QUIBRELL_CLEAN_RUN_VOCABULARY";
 
-std::string TenDatasets()
-{
-    std::string ten;
-    for (int i = 0; i < 10; ++i)
-        ten += "q" + std::to_string(i) + "\ta" + std::to_string(i) + "\r\n";
-    return ten;
-}
-
 }  // namespace
 
 // Run by CleanRun.AWholeRunWritesNoFile in a process of its own, with an empty home: a check and an
@@ -34,7 +26,7 @@ TEST_F(AskTest, CleanRunChild)
     for (const char* start : {"Abfragen1", "Prfung1"}) {
         Get<QAction>(start)->trigger();
         while (Englisch()->isEnabled())
-            Answer("a" + Text("Deutsch").mid(1));
+            Answer(NumberedSolution(Text("Deutsch")));
     }
     Get<QAction>("About1")->trigger();
     Get<QAction>("Exit1")->trigger();
@@ -54,7 +46,8 @@ TEST(CleanRun, AWholeRunWritesNoFile)
     environment.insert("XDG_DATA_HOME", root + "/.local/share");
     environment.insert("XDG_CACHE_HOME", root + "/.cache");
     environment.insert("XDG_STATE_HOME", root + "/.local/state");
-    environment.insert(VocabularyVariable, QString::fromStdString(files.Write("ten.txt", TenDatasets())));
+    const std::string vocabulary = files.Write("ten.txt", testing_support::NumberedDatasets(10));
+    environment.insert(VocabularyVariable, QString::fromStdString(vocabulary));
 
     QProcess child;
     child.setProcessEnvironment(environment);

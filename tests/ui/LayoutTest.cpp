@@ -2,6 +2,7 @@
 #include "ui/WrapLabel.h"
 
 using namespace ui_testing;
+using testing_support::Repeated;
 
 namespace {
 
@@ -20,7 +21,11 @@ void ExpectReadable(const QWidget& window, const QRect& area)
         const QRect box = widget->geometry();
         EXPECT_TRUE(area.contains(box)) << "outside";
         if (auto* wrapping = dynamic_cast<ui::TWrapLabel*>(widget)) {
-            EXPECT_GE(box.height(), wrapping->heightForWidth(box.width()));
+            // A text cut short shows whole in its tooltip.
+            if (wrapping->toolTip().isEmpty())
+                EXPECT_GE(box.height(), wrapping->heightForWidth(box.width()));
+            else
+                EXPECT_EQ(wrapping->toolTip(), wrapping->text());
         } else if (!qobject_cast<QLineEdit*>(widget)) {
             EXPECT_GE(box.width(), widget->sizeHint().width()) << "clipped";
             EXPECT_GE(box.height(), widget->sizeHint().height()) << "clipped";
@@ -33,12 +38,25 @@ void ExpectReadable(const QWidget& window, const QRect& area)
     }
 }
 
-std::string Repeat(const std::string& piece, std::size_t times)
+// The window's frame lies wholly on the screen.
+void ExpectOnScreen(const QWidget& window)
 {
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << window.metaObject()->className() << " " << window.frameGeometry().width() << "x"
+        << window.frameGeometry().height() << " at " << window.frameGeometry().x() << ", " << window.frameGeometry().y()
+        << " on a screen " << area.width() << "x" << area.height();
+}
+
+// The lowest row of the widget that has a dark pixel, or -1.
+int LowestInk(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return y;
+    return -1;
 }
 
 struct TLayoutCase {
@@ -46,6 +64,7 @@ struct TLayoutCase {
     std::string FileName;
     std::string Bytes;
     int QuestionLines;  // at least
+    bool Cut;           // more lines than the screen has room for
 };
 
 void PrintTo(const TLayoutCase& c, std::ostream* out) { *out << c.Name; }
@@ -62,19 +81,33 @@ TEST_P(LayoutTest, EveryTextShowsWholeAndApart)
     ExpectReadable(Ask, panel->contentsRect());
     EXPECT_EQ(Ask.minimumSize(), Ask.maximumSize());
     EXPECT_TRUE(Ask.rect().contains(panel->geometry()));
+    ExpectOnScreen(Ask);
     auto* deutsch = Get<QLabel>("Deutsch");
     EXPECT_GE(deutsch->height(), GetParam().QuestionLines * deutsch->fontMetrics().lineSpacing());
+    EXPECT_EQ(!deutsch->toolTip().isEmpty(), GetParam().Cut);
+    if (GetParam().Cut) {
+        EXPECT_EQ(deutsch->accessibleName(), deutsch->text());
+        // The ellipsis, on the last line shown.
+        EXPECT_GE(LowestInk(deutsch), deutsch->height() - deutsch->fontMetrics().lineSpacing());
+    }
+
+    // The answer box takes what is typed.
+    Answer("?");
+    ASSERT_EQ(Watcher.Seen.size(), 1u);
+    EXPECT_TRUE(Watcher.Seen[0].Text.startsWith("Solution : ")) << Watcher.Seen[0].Text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LayoutTest,
-    ::testing::Values(TLayoutCase{"Short", "words.txt", "house\tHaus\r\n", 1},
-                      TLayoutCase{"LongQuestionOfWords", "words.txt", Repeat("lorem ipsum ", 21) + "dol\tx\r\n", 2},
-                      TLayoutCase{"LongQuestionOfOneWord", "words.txt", Repeat("W", 255) + "\tx\r\n", 2},
-                      TLayoutCase{"LongJapaneseQuestion", "words.txt", Repeat("\xE7\x8C\xAB", 85) + "\tx\r\n", 2},
-                      TLayoutCase{"LineFeedInTheQuestion", "words.txt", "one\ntwo\tx\r\n", 2},
-                      TLayoutCase{"LongFileName", Repeat("n", 200) + ".txt", "house\tHaus\r\n", 1},
-                      TLayoutCase{"ManyQuestions", "many.txt", Repeat("q\ta\r\n", 200000), 1}),
+    ::testing::Values(
+        TLayoutCase{"Short", "words.txt", "house\tHaus\r\n", 1, false},
+        TLayoutCase{"LongQuestionOfWords", "words.txt", Repeated("lorem ipsum ", 21) + "dol\tx\r\n", 2, false},
+        TLayoutCase{"LongQuestionOfOneWord", "words.txt", Repeated("W", 255) + "\tx\r\n", 2, false},
+        TLayoutCase{"LongJapaneseQuestion", "words.txt", Repeated("\xE7\x8C\xAB", 85) + "\tx\r\n", 2, false},
+        TLayoutCase{"LineFeedInTheQuestion", "words.txt", "one\ntwo\tx\r\n", 2, false},
+        TLayoutCase{"QuestionOfLineFeeds", "words.txt", Repeated("\n", 254) + "\tx\r\n", 2, true},
+        TLayoutCase{"LongFileName", Repeated("n", 200) + ".txt", "house\tHaus\r\n", 1, false},
+        TLayoutCase{"ManyQuestions", "many.txt", Repeated("q\ta\r\n", 200000), 1, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AskTest, LayoutOfTheAboutBoxShowsEveryTextWholeAndApart)
@@ -82,4 +115,40 @@ TEST_F(AskTest, LayoutOfTheAboutBoxShowsEveryTextWholeAndApart)
     About.show();
     ExpectReadable(About, About.rect());
     About.hide();
+}
+
+TEST_F(AskTest, LayoutOfAMessageTallerThanTheScreenCutsItsText)
+{
+    const std::string lineFeeds = Repeated("\n", 250);
+    struct TMessageCase {
+        const char* Name;
+        std::function<void()> Show;
+        QString Whole;
+    };
+    const std::vector<TMessageCase> cases{
+        {"solution",
+         [&] {
+             Start("Abfragen1", Write("words.txt", "q\t" + lineFeeds + "\r\n"));
+             Answer("?");
+         },
+         QString::fromStdString("Solution : " + lineFeeds)},
+        {"error", [&] { Start("Abfragen1", (Dir.Path / lineFeeds).string()); },
+         QString::fromStdString("Cannot open \"" + lineFeeds + "\": No such file or directory")},
+    };
+    for (const TMessageCase& message : cases) {
+        SCOPED_TRACE(message.Name);
+        Watcher.Seen.clear();
+        QString description;
+        Watcher.WhileOpen = [&](QWidget& box) {
+            ExpectOnScreen(box);
+            description = box.accessibleDescription();
+        };
+        message.Show();
+        ASSERT_EQ(Watcher.Seen.size(), 1u);
+        const QString shown = Watcher.Seen[0].Text;
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.size();
+        EXPECT_LT(shown.size(), message.Whole.size());
+        EXPECT_TRUE(message.Whole.startsWith(shown.chopped(1)));
+        EXPECT_EQ(description, message.Whole);
+    }
 }

@@ -204,8 +204,8 @@ TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
     Answer("us");
     EXPECT_EQ(Text("Deutsch"), "tree");
 
-    // With no delay the small file's progress window could show on a busy machine, and the stand-in user cancel it.
-    Ask.SetProgressDelay(ui::TAsk::DefaultProgressDelay);
+    // A dialog for the small file would be cancelled too, whenever the stand-in user's next look came in time.
+    Ask.SetProgressDelay(std::chrono::hours(1));
     Start("Abfragen1", Write("numbers.txt", "one\tuno\r\n"));
     EXPECT_EQ(Text("Deutsch"), "one");
 }

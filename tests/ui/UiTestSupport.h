@@ -128,6 +128,11 @@ inline void TypeText(QWidget* widget, const QString& text, TInput input = TInput
     }
 }
 
+inline QString NumberedSolution(const QString& question)
+{
+    return QString::fromStdString(testing_support::NumberedSolution(question.toStdString()));
+}
+
 // A message box as the tests expect to see it.
 inline TSeenWindow Info(const QString& text, int dx)
 {
@@ -185,13 +190,12 @@ protected:
     }
     QString Text(const char* label) const { return Get<QLabel>(label)->text(); }
     // Where typing goes once the main window is active again. A desktop activates it when a modal
-    // window closes; the offscreen platform does not, so the test does.
+    // window closes; the offscreen platform does not, so the test does, and waits for the focus itself:
+    // Qt counts the main window active while a box it owns, even one just closed, still holds the focus.
     bool AnswerBoxHasFocus()
     {
         Ask.activateWindow();
-        // The window may hand the focus back a moment after it is active again.
-        return QTest::qWaitForWindowActive(&Ask) &&
-               QTest::qWaitFor([this] { return QApplication::focusWidget() == Englisch(); });
+        return QTest::qWaitFor([this] { return QApplication::focusWidget() == Englisch(); });
     }
     QLineEdit* Englisch() const { return Get<QLineEdit>("Englisch"); }
     const quiz::TQuiz& Quiz() const { return Ask.QuizState(); }

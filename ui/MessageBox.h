@@ -1,0 +1,21 @@
+// Qt's message box for plain text, kept on its screen: a text taller than the screen has room for is
+// cut at the last line that fits, ending in an ellipsis, and stays whole in the box's accessible
+// description; and the box moves back onto the screen where its place would leave it.
+#pragma once
+
+#include <QMessageBox>
+
+namespace ui {
+
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CutText(int room);
+};
+
+}  // namespace ui
