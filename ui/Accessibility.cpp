@@ -9,6 +9,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <functional>
+
 namespace ui {
 
 namespace {
@@ -17,6 +19,21 @@ const QString IdleDescription = QStringLiteral("Your answer");
 // How long a modal window waits for the main window to come back after the one before, and for the key
 // that closed that one to be let go; the desktop takes a few milliseconds, a key a tenth of a second.
 constexpr int ComeBackWait = 500;
+// How long a listening screen reader is given, once the main window is back and the key let go, to handle the
+// main window's coming back. It queues that news and handles it a few tens of milliseconds later, more when it
+// is busy speaking; should the next window be active by then, it ignores the news and takes the next window
+// for the one it has read. Nothing it sends tells the program when it has caught up, so only time can be given.
+constexpr int ReaderCatchUp = 300;
+
+// Runs the event loop until the condition holds or the time is up.
+void ProcessEventsUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    QTimer tick;  // wakes the loop when no event comes
+    tick.start(10);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 QString Spoken(const QString& question) { return QStringLiteral("Question : ") + question; }
 
@@ -115,13 +132,11 @@ void TAccessibility::ModalOpening()
     // the one it has read and says only its button.
     Window.activateWindow();
     const QScopedValueRollback waiting(Waiting, true);
-    const QDeadlineTimer deadline(ComeBackWait);
-    QTimer tick;  // wakes the wait below when no event comes
-    tick.start(10);
-    while ((!Window.isActiveWindow() || !HeldKeys.empty()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ProcessEventsUntil([this] { return Window.isActiveWindow() && HeldKeys.empty(); }, ComeBackWait);
     // A key let go where the program could not see it must not hold up the next wait.
     HeldKeys.clear();
+    if (QAccessible::isActive())
+        ProcessEventsUntil([] { return false; }, ReaderCatchUp);
 }
 
 void TAccessibility::AskAloud()
