@@ -16,8 +16,9 @@ namespace ui {
 namespace {
 
 const QString IdleDescription = QStringLiteral("Your answer");
-// How long a modal window waits for the main window to come back after the one before, and for the key
-// that closed that one to be let go; the desktop takes a few milliseconds, a key a tenth of a second.
+// How long the program waits for the main window to come back after a modal window, and a modal window that
+// follows another for the key that closed that one to be let go; the desktop takes a few milliseconds, a key
+// a tenth of a second.
 constexpr int ComeBackWait = 500;
 // How long a listening screen reader is given, once the main window is back and the key let go, to handle the
 // main window's coming back. It queues that news and handles it a few tens of milliseconds later, more when it
@@ -112,15 +113,20 @@ void TAccessibility::ModalClosed()
     // The focus comes back to the answer box, whose description then says the question; a notification
     // as well would say it twice.
     Returning = true;
-    // Another modal window may follow at once; the window is asked back only once none is open.
-    QTimer::singleShot(0, this, [this] {
-        Returning = false;
-        if (QApplication::activeModalWidget() || !Window.isVisible())
-            return;
+    if (!QApplication::activeModalWidget() && Window.isVisible()) {
         Window.activateWindow();
         if (AnswerBox.isEnabled())
             AnswerBox.setFocus();
-    });
+        // What the quiz does next, clearing the answer or showing the next question, must reach a screen
+        // reader after the news that the window is back: a change to the answer box while no window is active
+        // makes it take the box for one it has read, and the focus coming back then goes unspoken.
+        if (QAccessible::isActive()) {
+            const QScopedValueRollback waiting(Waiting, true);
+            ProcessEventsUntil([this] { return Window.isActiveWindow(); }, ComeBackWait);
+        }
+    }
+    // Once the caller has shown what follows the modal window.
+    QTimer::singleShot(0, this, [this] { Returning = false; });
 }
 
 void TAccessibility::ModalOpening()

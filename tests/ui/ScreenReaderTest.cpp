@@ -3,8 +3,10 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "UiTestSupport.h"
 
@@ -49,6 +51,8 @@ public:
     TNoticeRecorder& operator=(const TNoticeRecorder&) = delete;
 
     std::vector<TNotice> Notices;
+    // Every event, in the order sent.
+    std::vector<std::pair<QAccessible::Event, const QObject*>> Events;
     // Where the notifications came from: the objects and the parents their interfaces named.
     std::set<const QObject*> Objects;
     std::set<const QObject*> Parents;
@@ -58,6 +62,7 @@ private:
 
     static void Record(QAccessibleEvent* event)
     {
+        Current->Events.emplace_back(event->type(), event->object());
         QAccessibleInterface* source = event->accessibleInterface();
         if (!source || source->role() != QAccessible::Notification)
             return;
@@ -170,6 +175,23 @@ TEST_F(ScreenReaderTest, TheWindowIsActiveWithTheAnswerBoxFocusedAfterEveryModal
         EXPECT_EQ(Watcher.Seen.size(), windows);
         EXPECT_TRUE(FocusCameBack());
     }
+}
+
+// A screen reader that hears of a change to the answer box while no window is active takes the box for one it
+// has read, and says nothing when the focus comes back to it.
+TEST_F(ScreenReaderTest, TheWindowIsBackBeforeTheAnswerBoxChangesAfterAMessage)
+{
+    Start("Abfragen1", Write("words.txt", "house\tHaus\r\ntree\tBaum\r\n"));
+    Recorder.Events.clear();
+    Answer("haus");  // the solution shows; once it has closed, the answer box is emptied
+    const QObject* box = Englisch();
+    const auto first = [&](QAccessible::Event type) {
+        const auto& events = Recorder.Events;
+        const auto found = std::find(events.begin(), events.end(), std::pair{type, box});
+        return static_cast<std::size_t>(found - events.begin());
+    };
+    ASSERT_LT(first(QAccessible::TextRemoved), Recorder.Events.size());
+    EXPECT_LT(first(QAccessible::Focus), first(QAccessible::TextRemoved));
 }
 
 // A screen reader that has not seen the window come back between two messages takes the second for the first,
