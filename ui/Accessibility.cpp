@@ -97,6 +97,14 @@ void TAccessibility::QuestionShown(const QString& question)
         AskAloud();
 }
 
+void TAccessibility::CountsShown(const QString& counts)
+{
+    Counts = counts;
+    // A screen reader does not speak a new description of the focused box; it reads it on "where am I".
+    if (Asking)
+        Describe();
+}
+
 void TAccessibility::AnswerEnabled(bool enabled)
 {
     if (enabled == Asking)
@@ -147,10 +155,14 @@ void TAccessibility::ModalOpening()
 
 void TAccessibility::AskAloud()
 {
-    const QString text = Spoken(Question);
-    AnswerBox.setAccessibleDescription(text);
+    Describe();
     if (!Returning)
-        Announce(text);
+        Announce(Spoken(Question));
+}
+
+void TAccessibility::Describe()
+{
+    AnswerBox.setAccessibleDescription(Counts.isEmpty() ? Spoken(Question) : Spoken(Question) + ". " + Counts);
 }
 
 void TAccessibility::Announce(const QString& text)

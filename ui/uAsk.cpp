@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -406,6 +407,18 @@ void TAsk::SetText(quiz::TDisplay display, std::string_view text, quiz::TEncodin
     LayOut();
     if (display == quiz::TDisplay::Deutsch)
         Accessibility->QuestionShown(shown);
+    else if (display != quiz::TDisplay::Action)
+        Accessibility->CountsShown(SpokenCounts());
+}
+
+// Each counter after its caption, as a screen reader says them after the question.
+QString TAsk::SpokenCounts() const
+{
+    QStringList counts;
+    for (const auto& [caption, count] : {std::pair{Anz_Fragen_L, Anz_Fragen}, std::pair{Anz_Richtige_L, Anz_Richtige}})
+        if (!count->text().isEmpty())
+            counts << caption->text().simplified() + ' ' + count->text();
+    return counts.join(QStringLiteral(". "));
 }
 
 std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(Englisch->text(), encoding); }

@@ -87,6 +87,7 @@ private:
     void ShowProgress(bool sizeKnown);
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
+    QString SpokenCounts() const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
 
     TDesign Design;

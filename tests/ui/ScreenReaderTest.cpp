@@ -101,13 +101,17 @@ TEST_F(ScreenReaderTest, EachNewQuestionIsSpokenOnceAndNamedInTheAnswerBox)
         QString Description;
     };
     const std::vector<TStep> steps{
-        {"start", [&] { Start("Abfragen1", words); }, Spoken("house"), "Question : house"},
-        {"right answer", [&] { Answer("Haus"); }, Spoken("tree"), "Question : tree"},
+        {"start", [&] { Start("Abfragen1", words); }, Spoken("house"),
+         "Question : house. Question number : 1/3. Correct answers : 0/0  (0%)"},
+        {"right answer", [&] { Answer("Haus"); }, Spoken("tree"),
+         "Question : tree. Question number : 2/3. Correct answers : 1/1  (100%)"},
         // The question stays; the message box is spoken, and the description when the focus is back.
-        {"wrong answer", [&] { Answer("baum"); }, {}, "Question : tree"},
-        {"same text, next question", [&] { Answer("Baum"); }, Spoken("tree"), "Question : tree"},
+        {"wrong answer", [&] { Answer("baum"); }, {},
+         "Question : tree. Question number : 2/3. Correct answers : 1/2  (50%)"},
+        {"same text, next question", [&] { Answer("Baum"); }, Spoken("tree"),
+         "Question : tree. Question number : 3/3. Correct answers : 1/2  (50%)"},
         {"a new check while one runs", [&] { Start("Abfragen1", Write("one.txt", "sun\tSonne\r\n")); }, Spoken("sun"),
-         "Question : sun"},
+         "Question : sun. Question number : 1/1. Correct answers : 0/0  (0%)"},
         {"the end", [&] { Answer("Sonne"); }, {}, "Your answer"},
     };
     EXPECT_EQ(Description(), "Your answer");
@@ -145,7 +149,8 @@ TEST_F(ScreenReaderTest, AnExamQuestionAfterAMessageIsSpokenThroughTheAnswerBoxA
         Recorder.Notices.clear();
         Answer(right ? "a" + Text("Deutsch").mid(1) : QStringLiteral("nope"));
         EXPECT_EQ(Recorder.Notices, right ? Spoken(Text("Deutsch")) : std::vector<TNotice>{});
-        EXPECT_EQ(Description(), "Question : " + Text("Deutsch"));
+        EXPECT_EQ(Description(), "Question : " + Text("Deutsch") + ". Question number : " + Text("Anz_Fragen") +
+                                     ". Correct answers : " + Text("Anz_Richtige"));
         EXPECT_TRUE(FocusCameBack());
     }
 }

@@ -21,6 +21,11 @@ CHECK = [("house", "Haus"), ("tree", "Baum"), ("bridge", "Bruecke")]
 EXAM = [("word%d" % i, "answer%d" % i) for i in range(10)]
 
 
+def plain(text):
+    """Speech split into sentences, or spaced out, reads the same."""
+    return re.sub(r"\s+", " ", text).strip()
+
+
 class Missed(Exception):
     pass
 
@@ -36,9 +41,10 @@ class Learner:
         self.expected = []  # (step, pattern): said exactly once in that step
 
     def said(self):
-        """Everything said since the current step began."""
+        """Everything said since the current step began, one line, without the times."""
         with open(self.spoken, errors="replace") as f:
-            return f.read()[self.seen:]
+            lines = f.read()[self.seen:].splitlines()
+        return plain(" ".join(line.partition(" ")[2] for line in lines))
 
     def step(self, label):
         self.label = label
@@ -116,7 +122,8 @@ CHECK_STEPS = [
     ("check: wrong answer baum", "baum", "Return", r"Solution : Baum"),
     ("check: message closed (Return)", "", "Return", r"Question : tree"),
     ("check: solution retyped Baum", "Baum", "Return", r"Question : bridge"),
-    ("check: where am I (KP_Enter)", "", "KP_Enter", r"Question : bridge"),
+    ("check: where am I (KP_Enter)", "", "KP_Enter",
+     r"Question : bridge\. Question number : 3/3\. Correct answers : 1/2 \(50%\)"),
     ("check: last answer Bruecke", "Bruecke", "Return", r"finished your check with 66% correct answers"),
     ("check: end message closed (Return)", "", "Return", None),
 ]
@@ -177,7 +184,7 @@ def main():
         said = [text for _, text in items if text != "[speech interrupted]" and not text.endswith(" ")]
         print("%-48s %s" % (label[:48], " | ".join(said)))
     # Said once: not lost, and not repeated by a second path to the screen reader.
-    spoken_in = {label: " ".join(text for _, text in items) for label, items in steps}
+    spoken_in = {label: plain(" ".join(text for _, text in items)) for label, items in steps}
     for label, pattern in learner.expected:
         times = len(re.findall(pattern, spoken_in.get(label, "")))
         if times != 1:
