@@ -143,8 +143,7 @@ void TAccessibility::ModalOpening()
         return;
     // The last modal window has only just closed. A screen reader that has not seen the main window come
     // back, or that hears the key that closed the last one only once the next has shown, takes the next for
-    // the one it has read and says only its button.
-    Window.activateWindow();
+    // the one it has read and says only its button. ModalClosed has asked the window back.
     const QScopedValueRollback waiting(Waiting, true);
     ProcessEventsUntil([this] { return Window.isActiveWindow() && HeldKeys.empty(); }, ComeBackWait);
     // A key let go where the program could not see it must not hold up the next wait.

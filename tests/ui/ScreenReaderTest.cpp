@@ -139,15 +139,12 @@ TEST_F(ScreenReaderTest, EachNewQuestionIsSpokenOnceAndNamedInTheAnswerBox)
 // question; a notification as well would say it twice.
 TEST_F(ScreenReaderTest, AnExamQuestionAfterAMessageIsSpokenThroughTheAnswerBoxAlone)
 {
-    std::string ten;
-    for (int i = 0; i < 10; ++i)
-        ten += "q" + std::to_string(i) + "\ta" + std::to_string(i) + "\r\n";
-    Start("Prfung1", Write("ten.txt", ten));
+    Start("Prfung1", Write("ten.txt", testing_support::NumberedDatasets(10)));
     EXPECT_EQ(Recorder.Notices, Spoken(Text("Deutsch")));
     for (const bool right : {true, false, true}) {
         SCOPED_TRACE(right ? "right" : "wrong");
         Recorder.Notices.clear();
-        Answer(right ? "a" + Text("Deutsch").mid(1) : QStringLiteral("nope"));
+        Answer(right ? NumberedSolution(Text("Deutsch")) : QStringLiteral("nope"));
         EXPECT_EQ(Recorder.Notices, right ? Spoken(Text("Deutsch")) : std::vector<TNotice>{});
         EXPECT_EQ(Description(), "Question : " + Text("Deutsch") + ". Question number : " + Text("Anz_Fragen") +
                                      ". Correct answers : " + Text("Anz_Richtige"));

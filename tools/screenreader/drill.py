@@ -54,15 +54,12 @@ class Learner:
 
     def wait(self, found, failure):
         """Polls found() until it gives something, for a bounded time; the drill fails otherwise."""
-        end = time.monotonic() + SAY_TIMEOUT
-        while time.monotonic() < end:
-            result = found()
-            if result:
-                return result
-            time.sleep(0.1)
-        self.failures.append(failure)
-        self.s.mark("MISSED " + failure)
-        raise Missed(failure)
+        try:
+            return self.s.wait(found, SAY_TIMEOUT, failure)
+        except RuntimeError:
+            self.failures.append(failure)
+            self.s.mark("MISSED " + failure)
+            raise Missed(failure) from None
 
     def hear(self, pattern, what):
         """Waits until Orca says something matching the pattern; gives the match."""
