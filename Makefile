@@ -100,10 +100,12 @@ soak: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target core_tests ui_tests
 	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen tools/soak $(SOAK_ROUNDS) $(JOBS) $(BUILD) $(ASAN_BUILD)
 
-# Not part of `make test`: valgrind makes the core tests many times slower.
+# Not part of `make test`: valgrind makes the core tests many times slower. The memory-limit test is left out:
+# under a limit a failed allocation must throw, and valgrind aborts the program instead.
+MEMCHECK_SKIP := HostileFileTest.UnderAMemoryLimitALoadEndsInATableOrAMessage
 memcheck: deps-memcheck build
 	valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=1 \
-	    $(BUILD)/tests/core_tests --gtest_brief=1
+	    $(BUILD)/tests/core_tests --gtest_brief=1 --gtest_filter=-$(MEMCHECK_SKIP)
 
 # Release build of its own; the figures are printed as one table.
 bench: deps-bench

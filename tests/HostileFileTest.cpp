@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -232,7 +233,7 @@ std::string OpenAsAnotherUser(const std::string& unreadable, const std::string& 
     return seen + view.Text(TDisplay::Deutsch);
 }
 
-// What a child process wrote to its pipe before it ended.
+// What a child process wrote to its pipe, or, when it did not end cleanly, how it ended and what it wrote.
 std::string RunInChild(const std::function<std::string()>& work)
 {
     int pipeEnds[2];
@@ -252,7 +253,12 @@ std::string RunInChild(const std::function<std::string()>& work)
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "child failed: " + said;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return said;
+    const std::string end = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                                      ::strsignal(WTERMSIG(status)) + ")"
+                                                : "exited with " + std::to_string(WEXITSTATUS(status));
+    return "child " + end + " after saying \"" + said + "\"";
 }
 
 long StatusKiB(const char* field)
@@ -378,6 +384,10 @@ TEST_F(HostileFileTest, UnderAMemoryLimitALoadEndsInATableOrAMessage)
             quiz.Abfragen1Click();
             return seen + "|" + view.Text(TDisplay::Deutsch);
         });
-        EXPECT_NE(std::find(c.Outcomes.begin(), c.Outcomes.end(), seen), c.Outcomes.end()) << c.Name << ": " << seen;
+        std::string allowed;
+        for (const std::string& outcome : c.Outcomes)
+            allowed += "\n  allowed: " + outcome;
+        EXPECT_TRUE(std::find(c.Outcomes.begin(), c.Outcomes.end(), seen) != c.Outcomes.end())
+            << c.Name << "\n  seen:    " << seen << allowed;
     }
 }
