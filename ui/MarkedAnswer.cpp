@@ -10,6 +10,8 @@ namespace ui {
 namespace {
 
 const QString Caption = QStringLiteral("Your answer : ");
+// Kept on one line with the answer's first word, where a narrow box would wrap after the colon.
+const QString UnbrokenCaption = QStringLiteral("Your\u00A0answer\u00A0:\u00A0");
 constexpr char32_t NoBreakSpace = 0x00A0;
 
 // How a differing character is written: as itself unless it cannot be seen. The visible form and the
@@ -36,7 +38,8 @@ TShownCharacter ShowDiffering(char32_t character)
     return {itself, itself};
 }
 
-const TShownCharacter Missing{QStringLiteral("\u2038"), QStringLiteral(" missing ")};
+// The dotted circle stands in for a missing character, as in a list of combining marks.
+const TShownCharacter Missing{QStringLiteral("\u25CC"), QStringLiteral(" missing ")};
 
 // Walks the typed characters and the marks in order; each piece comes with whether it differs.
 void WalkAnswer(const quiz::TMarkedAnswer& answer, const std::function<void(const TShownCharacter&, bool)>& piece)
@@ -60,7 +63,7 @@ void WalkAnswer(const quiz::TMarkedAnswer& answer, const std::function<void(cons
 QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer)
 {
     // Pre-wrap keeps doubled spaces as typed.
-    QString html = QStringLiteral("<p style=\"white-space:pre-wrap\">") + Caption;
+    QString html = QStringLiteral("<p style=\"white-space:pre-wrap\">") + UnbrokenCaption;
     const QString open = QStringLiteral("<b><u>");
     const QString close = QStringLiteral("</u></b>");
     bool marking = false;

@@ -27,8 +27,8 @@ TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
         {"tab", {U"a\tb", {{1, 2}}}, "a<b><u>\u2192</u></b>b", "Your answer : a tab b"},
         {"no-break space", {U"a\u00A0b", {{1, 2}}}, "a<b><u>\u237D</u></b>b", "Your answer : a no-break space b"},
         {"zero-width space", {U"ab\u200B", {{2, 3}}}, "ab<b><u>&lt;U+200B&gt;</u></b>", "Your answer : ab U+200B"},
-        {"missing letter", {U"Apfl", {{3, 3}}}, "Apf<b><u>\u2038</u></b>l", "Your answer : Apf missing l"},
-        {"empty answer", {U"", {{0, 0}}}, "<b><u>\u2038</u></b>", "Your answer : nothing"},
+        {"missing letter", {U"Apfl", {{3, 3}}}, "Apf<b><u>\u25CC</u></b>l", "Your answer : Apf missing l"},
+        {"empty answer", {U"", {{0, 0}}}, "<b><u>\u25CC</u></b>", "Your answer : nothing"},
         {"an unmarked doubled space stays", {U"a  b<", {{4, 5}}}, "a  b<b><u>&lt;</u></b>", "Your answer : a b<"},
         {"two marks", {U"bruke", {{0, 1}, {2, 3}}}, "<b><u>b</u></b>r<b><u>u</u></b>ke", "Your answer : bruke"},
         {"cut", {U"aaa", {{1, 3}}, true}, "a<b><u>aa</u></b>\u2026", "Your answer : aaa"},
@@ -36,7 +36,7 @@ TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
     for (const TRenderCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(ui::MarkedAnswerHtml(c.Answer).toStdString(),
-                  ("<p style=\"white-space:pre-wrap\">Your answer : " + c.Body + "</p>").toStdString());
+                  ("<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0" + c.Body + "</p>").toStdString());
         EXPECT_EQ(ui::SpokenAnswer(c.Answer), c.Spoken);
     }
 }
@@ -56,7 +56,7 @@ TEST_F(AskTest, AWrongAnswerShowsWhatWasTypedUnderTheSolution)
     };
     Answer("haus ");
     ExpectSeen(Watcher.Seen, {Info("Solution : Haus", 170)});
-    EXPECT_EQ(line, "<p style=\"white-space:pre-wrap\">Your answer : <b><u>h</u></b>aus<b><u>\u2423</u></b></p>");
+    EXPECT_EQ(line, "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0<b><u>h</u></b>aus<b><u>\u2423</u></b></p>");
     EXPECT_EQ(format, Qt::RichText);
     EXPECT_EQ(spoken, "Your answer : haus space");
 
@@ -65,7 +65,7 @@ TEST_F(AskTest, AWrongAnswerShowsWhatWasTypedUnderTheSolution)
     Start("Abfragen1", Write("latin.txt", "caf\xE9\tx\r\n"));
     ASSERT_EQ(Quiz().Table().Encoding, quiz::TEncoding::Windows1252);
     Answer(QStringLiteral("\u0436"));
-    EXPECT_EQ(line, "<p style=\"white-space:pre-wrap\">Your answer : <b><u>\u0436</u></b></p>");
+    EXPECT_EQ(line, "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0<b><u>\u0436</u></b></p>");
 }
 
 TEST_F(AskTest, MistakesAreRepeatedFromMemoryAndTheItemIsHeldLikeTheOthers)
