@@ -38,8 +38,9 @@ TShownCharacter ShowDiffering(char32_t character)
     return {itself, itself};
 }
 
-// The dotted circle stands in for a missing character, as in a list of combining marks.
-const TShownCharacter Missing{QStringLiteral("\u25CC"), QStringLiteral(" missing ")};
+// The dotted circle stands in for a missing character, as in a list of combining marks. Spoken, a word
+// in the middle of the answer broke it up until it could not be understood; the solution is heard anyway.
+const TShownCharacter Missing{QStringLiteral("\u25CC"), QString()};
 
 // Walks the typed characters and the marks in order; each piece comes with whether it differs.
 void WalkAnswer(const quiz::TMarkedAnswer& answer, const std::function<void(const TShownCharacter&, bool)>& piece)

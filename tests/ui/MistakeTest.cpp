@@ -27,7 +27,7 @@ TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
         {"tab", {U"a\tb", {{1, 2}}}, "a<b><u>\u2192</u></b>b", "Your answer : a tab b"},
         {"no-break space", {U"a\u00A0b", {{1, 2}}}, "a<b><u>\u237D</u></b>b", "Your answer : a no-break space b"},
         {"zero-width space", {U"ab\u200B", {{2, 3}}}, "ab<b><u>&lt;U+200B&gt;</u></b>", "Your answer : ab U+200B"},
-        {"missing letter", {U"Apfl", {{3, 3}}}, "Apf<b><u>\u25CC</u></b>l", "Your answer : Apf missing l"},
+        {"missing letter", {U"Apfl", {{3, 3}}}, "Apf<b><u>\u25CC</u></b>l", "Your answer : Apfl"},
         {"empty answer", {U"", {{0, 0}}}, "<b><u>\u25CC</u></b>", "Your answer : nothing"},
         {"an unmarked doubled space stays", {U"a  b<", {{4, 5}}}, "a  b<b><u>&lt;</u></b>", "Your answer : a b<"},
         {"two marks", {U"bruke", {{0, 1}, {2, 3}}}, "<b><u>b</u></b>r<b><u>u</u></b>ke", "Your answer : bruke"},
