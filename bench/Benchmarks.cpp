@@ -89,7 +89,8 @@ public:
     {
         Messages.emplace_back(text);
     }
-    void EnableRepeat(bool) override {}    void ReportError(std::string_view text, quiz::TEncoding) override { Messages.emplace_back(text); }
+    void EnableRepeat(bool) override {}
+    void ReportError(std::string_view text, quiz::TEncoding) override { Messages.emplace_back(text); }
 
     const quiz::TQuiz* Quiz = nullptr;
     std::vector<std::string> Messages;

@@ -100,10 +100,10 @@ private:
     std::array<std::int64_t, MaxExamSize> Asked_{};
 
     bool Reverse = false;
-    bool Reversed = false;                  // the running quiz asks the other way round
-    std::vector<std::int64_t> Repeating;    // the datasets a repeat checks; empty in a check of the whole file
-    std::vector<std::int64_t> Missed;       // by the running quiz at the first try
-    std::vector<std::int64_t> Mistakes;     // of the last quiz that ended, in the table it ran on
+    bool Reversed = false;                // the running quiz asks the other way round
+    std::vector<std::int64_t> Repeating;  // the datasets a repeat checks; empty in a check of the whole file
+    std::vector<std::int64_t> Missed;     // by the running quiz at the first try
+    std::vector<std::int64_t> Mistakes;   // of the last quiz that ended, in the table it ran on
     vocab::TTxtTable MistakesTable;
 };
 

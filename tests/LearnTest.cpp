@@ -235,7 +235,7 @@ TEST_F(LearnTest, AReversedExamWithInvalidLinesExpectsTheQuestionSide)
         const std::string shown = Question();
         Answer(shown == vocab::InvalidQuestion ? "" : "q" + shown.substr(1));
     }
-    EXPECT_EQ(View.Messages, (std::vector<TMessage>{
-                                 {"Table contains some invalid Datasets", 130},
-                                 {"You have finished your exam with 100% (mark 6) correct answers.", 65}}));
+    EXPECT_EQ(View.Messages,
+              (std::vector<TMessage>{{"Table contains some invalid Datasets", 130},
+                                     {"You have finished your exam with 100% (mark 6) correct answers.", 65}}));
 }

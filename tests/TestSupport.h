@@ -126,7 +126,8 @@ public:
         Messages.push_back({std::string(text), dx});
         Log.push_back("info(" + std::to_string(dx) + ")=" + std::string(text));
     }
-    void ShowMistake(std::string_view text, quiz::TEncoding encoding, const quiz::TMarkedAnswer& answer, int dx) override
+    void ShowMistake(std::string_view text, quiz::TEncoding encoding, const quiz::TMarkedAnswer& answer,
+                     int dx) override
     {
         ShowInfo(text, dx, encoding);
         MarkedAnswers.push_back(answer);

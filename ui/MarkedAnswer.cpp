@@ -32,7 +32,8 @@ TShownCharacter ShowDiffering(char32_t character)
     const QString itself = QString::fromUcs4(&character, 1);
     const QChar::Category category = QChar::category(character);
     if (QChar::isSpace(character) || category == QChar::Other_Control || category == QChar::Other_Format) {
-        const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
+        const QString code =
+            QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
         return {QLatin1Char('<') + code + QLatin1Char('>'), QLatin1Char(' ') + code + QLatin1Char(' ')};
     }
     return {itself, itself};

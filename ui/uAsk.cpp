@@ -444,10 +444,12 @@ std::vector<quiz::TTypedCharacter> TAsk::ReadAnswerCharacters(quiz::TEncoding en
     const QString typed = Englisch->text();
     std::vector<quiz::TTypedCharacter> characters;
     for (qsizetype i = 0; i < typed.size() && characters.size() < limit;) {
-        const qsizetype length = typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype length =
+            typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate() ? 2 : 1;
         const QString character = typed.mid(i, length);
         // A lone surrogate shows as the replacement character; it never matches.
-        const char32_t code = character.isValidUtf16() ? character.toUcs4().front() : char32_t{QChar::ReplacementCharacter};
+        const char32_t code =
+            character.isValidUtf16() ? character.toUcs4().front() : char32_t{QChar::ReplacementCharacter};
         characters.push_back({code, EncodeText(character, encoding)});
         i += length;
     }

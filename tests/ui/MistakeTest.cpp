@@ -56,7 +56,9 @@ TEST_F(AskTest, AWrongAnswerShowsWhatWasTypedUnderTheSolution)
     };
     Answer("haus ");
     ExpectSeen(Watcher.Seen, {Info("Solution : Haus", 170)});
-    EXPECT_EQ(line, "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0<b><u>h</u></b>aus<b><u>\u2423</u></b></p>");
+    EXPECT_EQ(
+        line,
+        "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0<b><u>h</u></b>aus<b><u>\u2423</u></b></p>");
     EXPECT_EQ(format, Qt::RichText);
     EXPECT_EQ(spoken, "Your answer : haus space");
 
