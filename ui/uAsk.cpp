@@ -170,7 +170,7 @@ void TAsk::CreateMenu()
     Abfragen1 = NewItem(Datei1, QStringLiteral("Abfragen1"), QStringLiteral("&Check"));
     Prfung1 = NewItem(Datei1, QStringLiteral("Prfung1"), QStringLiteral("&Exam"));
     Repeat1 = NewItem(Datei1, QStringLiteral("Repeat1"), QStringLiteral("&Repeat mistakes"));
-    Repeat1->setEnabled(false);
+    EnableRepeat(false);
     Exit1 = NewItem(Datei1, QStringLiteral("Exit1"), QStringLiteral("E&xit"));
     connect(Abfragen1, &QAction::triggered, this, [this] { Quiz.Abfragen1Click(); });
     connect(Prfung1, &QAction::triggered, this, [this] { Quiz.Prfung1Click(); });
@@ -325,9 +325,10 @@ void TAsk::HoldCommands(bool hold)
     CommandsHeld += hold ? 1 : -1;
     for (QAction* command : {Abfragen1, Prfung1, Exit1, N10Fragen, N25Fragen, N50Fragen, N100Fragen, Reverse1, About1})
         command->setEnabled(CommandsHeld == 0);
-    Repeat1->setEnabled(CommandsHeld == 0 && RepeatAvailable);
+    EnableRepeat(RepeatAvailable);
 }
 
+// Repeat mistakes is held like the other commands, and besides only offered with mistakes to repeat.
 void TAsk::EnableRepeat(bool enabled)
 {
     RepeatAvailable = enabled;
