@@ -121,7 +121,8 @@ fuzz: deps-fuzz
 	fuzz/run $(FUZZ_BUILD)/fuzz/vocab-fuzzer $(FUZZ_SECONDS) $(FUZZ_BUILD)
 
 # Not part of `make test`: a whole check and exam typed under the Orca screen reader, headless, in about
-# a minute and a half; fails when a question, a solution or the end is not said once at its step.
+# a minute and a half; fails when a question, a solution and the answer typed, or the end is not said
+# once at its step.
 screenreader: deps-screenreader build
 	/usr/bin/python3 tools/screenreader/drill.py $(BUILD)/ui/quibrell $(BUILD)/screenreader
 

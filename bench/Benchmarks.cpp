@@ -80,10 +80,16 @@ public:
     void LoadEnded() override {}
     void SetText(quiz::TDisplay, std::string_view text, quiz::TEncoding) override { benchmark::DoNotOptimize(text.data()); }
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return std::string(Quiz->Table().GetSolution()); }
+    std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding, std::size_t) override { return {}; }
     void ClearAnswer() override {}
     void EnableAnswer(bool) override {}
     void FocusAnswer() override {}
     void ShowInfo(std::string_view text, int, quiz::TEncoding) override { Messages.emplace_back(text); }
+    void ShowMistake(std::string_view text, quiz::TEncoding, const quiz::TMarkedAnswer&, int) override
+    {
+        Messages.emplace_back(text);
+    }
+    void EnableRepeat(bool) override {}
     void ReportError(std::string_view text, quiz::TEncoding) override { Messages.emplace_back(text); }
 
     const quiz::TQuiz* Quiz = nullptr;

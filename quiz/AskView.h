@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vocab/TxtTable.h"
 
@@ -14,6 +15,28 @@ namespace quiz {
 using vocab::TEncoding;
 
 enum class TDisplay { Deutsch, Action, Anz_Fragen, Anz_Richtige };
+
+// One typed character (a code point): as typed, and in the file's encoding, which may lack it.
+struct TTypedCharacter {
+    char32_t CodePoint = 0;
+    std::optional<std::string> Encoded;
+};
+
+// Typed characters First to End (not included) differ from the solution; an empty range marks where
+// characters of the solution are missing.
+struct TMarkedRange {
+    std::size_t First = 0;
+    std::size_t End = 0;
+    bool operator==(const TMarkedRange&) const = default;
+};
+
+// A wrong answer as its message shows it. The quiz compares in the file's encoding, character by
+// character; the typed text goes back as code points, for it may hold characters the encoding lacks.
+struct TMarkedAnswer {
+    std::u32string Typed;  // as much as was compared
+    std::vector<TMarkedRange> Differing;
+    bool Cut = false;  // more was typed than was compared
+};
 
 class IAskView {
 public:
@@ -29,11 +52,17 @@ public:
     virtual void SetText(TDisplay display, std::string_view text, TEncoding encoding) = 0;
     // The typed answer in the given encoding; nothing when it holds a character the encoding lacks.
     virtual std::optional<std::string> ReadAnswer(TEncoding encoding) = 0;
+    // The typed answer's first characters, at most limit of them.
+    virtual std::vector<TTypedCharacter> ReadAnswerCharacters(TEncoding encoding, std::size_t limit) = 0;
     virtual void ClearAnswer() = 0;
     virtual void EnableAnswer(bool enabled) = 0;
     virtual void FocusAnswer() = 0;
     // Modal; placed dx right of and 40 below the window's top-left corner.
     virtual void ShowInfo(std::string_view text, int dx, TEncoding encoding) = 0;
+    // Like ShowInfo for the solution after a wrong answer, with the typed answer under it.
+    virtual void ShowMistake(std::string_view text, TEncoding encoding, const TMarkedAnswer& answer, int dx) = 0;
+    // Whether the mistakes of the last quiz can be drilled again.
+    virtual void EnableRepeat(bool enabled) = 0;
     // The application's general error report; modal.
     virtual void ReportError(std::string_view text, TEncoding encoding) = 0;
 };

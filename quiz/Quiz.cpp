@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "quiz/Mistake.h"
+
 namespace quiz {
 
 namespace {
@@ -121,6 +123,42 @@ void TQuiz::ReplaceQuiz(vocab::TTxtTable& table)
     std::swap(Table_, table);
     table.FreeTable();
     View.ClearAnswer();
+    DropMistakes();
+    // The direction is chosen as a quiz starts, so that a change does not turn the running one round.
+    Reversed = Reverse;
+    Missed.clear();
+}
+
+// The table stays in memory with the mistakes, so that a repeat needs no file dialog and no new read.
+void TQuiz::KeepMistakes()
+{
+    Mistakes = std::exchange(Missed, {});
+    MistakesTable.FreeTable();
+    if (!Mistakes.empty())
+        std::swap(Table_, MistakesTable);
+    View.EnableRepeat(!Mistakes.empty());
+}
+
+void TQuiz::DropMistakes()
+{
+    if (Mistakes.empty())
+        return;
+    Mistakes.clear();
+    MistakesTable.FreeTable();
+    View.EnableRepeat(false);
+}
+
+// An invalid line's placeholder is asked as it is either way: its other side is empty and could not be typed.
+bool TQuiz::AsksReversed() const
+{
+    return Reversed && !(Table_.GetQuestion() == vocab::InvalidQuestion && Table_.GetSolution().empty());
+}
+
+std::string_view TQuiz::ShownQuestion() const { return AsksReversed() ? Table_.GetSolution() : Table_.GetQuestion(); }
+
+std::string_view TQuiz::ExpectedSolution() const
+{
+    return AsksReversed() ? Table_.GetQuestion() : Table_.GetSolution();
 }
 
 void TQuiz::ShowStart(std::string_view modeText, const std::string& path)
@@ -136,7 +174,10 @@ void TQuiz::ShowQuestionNo(std::int64_t total)
 void TQuiz::ShowSolution(int dx)
 {
     // Shown whole: a check goes on only once the solution is typed, so a cut one could never be passed.
-    View.ShowInfo("Solution : " + std::string(Table_.GetSolution()), dx, Table_.Encoding);
+    const std::string_view solution = ExpectedSolution();
+    const TMarkedAnswer answer =
+        MarkAnswer(solution, Table_.Encoding, View.ReadAnswerCharacters(Table_.Encoding, MaxComparedCharacters + 1));
+    View.ShowMistake("Solution : " + std::string(solution), Table_.Encoding, answer, dx);
 }
 
 void TQuiz::Abfragen1Click()
@@ -150,17 +191,37 @@ void TQuiz::Abfragen1Click()
         return;
     }
     ReplaceQuiz(*table);
-    Table_.GotoDataset(0);
-    View.SetText(TDisplay::Deutsch, Table_.GetQuestion(), Table_.Encoding);
+    StartCheck("Check : ", {});
+}
+
+void TQuiz::RepeatMistakes()
+{
+    if (Mistakes.empty())
+        return;
+    std::vector<std::int64_t> datasets = Mistakes;
+    ReplaceQuiz(MistakesTable);
+    StartCheck("Mistakes : ", std::move(datasets));
+}
+
+void TQuiz::StartCheck(std::string_view modeText, std::vector<std::int64_t> datasets)
+{
+    Repeating = std::move(datasets);
+    Table_.GotoDataset(Repeating.empty() ? 0 : Repeating.front());
+    View.SetText(TDisplay::Deutsch, ShownQuestion(), Table_.Encoding);
     View.EnableAnswer(true);
-    ShowStart("Check : ", Table_.FileName);
+    ShowStart(modeText, Table_.FileName);
     QuizMode_ = TQuizMode::qmCheck;
     View.FocusAnswer();
     QuestionNo_ = 1;
     CorrectCount_ = 0;
     FailCount_ = 0;
-    ShowQuestionNo(Table_.Count);
+    ShowQuestionNo(CheckLength());
     View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnText);
+}
+
+std::int64_t TQuiz::CheckLength() const
+{
+    return Repeating.empty() ? Table_.Count : static_cast<std::int64_t>(Repeating.size());
 }
 
 void TQuiz::Prfung1Click()
@@ -191,7 +252,7 @@ void TQuiz::EnglischKeyDown(TKey key)
     if (key != TKey::Enter || !Table_.TableLoaded())
         return;
     const std::optional<std::string> typed = View.ReadAnswer(Table_.Encoding);
-    const bool right = typed && *typed == Table_.GetSolution();
+    const bool right = typed && *typed == ExpectedSolution();
     if (QuizMode_ == TQuizMode::qmCheck)
         CheckAnswer(right);
     else
@@ -204,20 +265,22 @@ void TQuiz::CheckAnswer(bool right)
         if (FailCount_ == 0)
             ++CorrectCount_;
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
-        if (QuestionNo_ == Table_.Count) {
+        if (QuestionNo_ == CheckLength()) {
             View.ShowInfo("You have finished your check with " + std::to_string(PercentRight(CorrectCount_, QuestionNo_)) +
                               "% correct answers.",
                           OffsetCheckEnd, OwnText);
             EndQuiz();
         } else {
-            Table_.GotoDataset(QuestionNo_);
-            View.SetText(TDisplay::Deutsch, Table_.GetQuestion(), Table_.Encoding);
+            Table_.GotoDataset(Repeating.empty() ? QuestionNo_ : Repeating[static_cast<std::size_t>(QuestionNo_)]);
+            View.SetText(TDisplay::Deutsch, ShownQuestion(), Table_.Encoding);
             ++QuestionNo_;
-            ShowQuestionNo(Table_.Count);
+            ShowQuestionNo(CheckLength());
             FailCount_ = 0;
         }
     } else {
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
+        if (FailCount_ == 0)
+            Missed.push_back(Table_.Current);
         ShowSolution(OffsetCheckSolution);
         ++FailCount_;
     }
@@ -226,10 +289,12 @@ void TQuiz::CheckAnswer(bool right)
 
 void TQuiz::ExamAnswer(bool right)
 {
-    if (right)
+    if (right) {
         ++CorrectCount_;
-    else
+    } else {
+        Missed.push_back(Table_.Current);
         ShowSolution(OffsetExamSolution);
+    }
     View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
     View.ClearAnswer();
     // Once every dataset has been asked the exam is over, even if its size was raised past the table.
@@ -255,13 +320,14 @@ void TQuiz::DrawQuestion(int k)
         *place = draw(Random);
     while (std::find(earlier, place, *place) != place);
     Table_.GotoDataset(*place);
-    View.SetText(TDisplay::Deutsch, Table_.GetQuestion(), Table_.Encoding);
+    View.SetText(TDisplay::Deutsch, ShownQuestion(), Table_.Encoding);
 }
 
 void TQuiz::EndQuiz()
 {
     View.SetText(TDisplay::Action, "", OwnText);
     View.EnableAnswer(false);
+    KeepMistakes();
     Table_.FreeTable();
     View.SetText(TDisplay::Deutsch, "", OwnText);
     View.SetText(TDisplay::Anz_Fragen, "", OwnText);

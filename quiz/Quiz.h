@@ -1,6 +1,7 @@
 // The drill: the one table, the state of the quiz that runs, and its two modes.
 // A check walks the table in file order until each solution is typed; an exam asks
-// ExamSize random datasets once each and ends with a percentage and a mark.
+// ExamSize random datasets once each and ends with a percentage and a mark. The datasets
+// missed at the first try can be checked again, and either side can be asked.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quiz/AskView.h"
 #include "vocab/TxtTable.h"
@@ -39,6 +41,8 @@ public:
 
     void Abfragen1Click();
     void Prfung1Click();
+    // A check of the datasets the last quiz missed at the first try, in the order they were asked.
+    void RepeatMistakes();
     void EnglischKeyDown(TKey key);
     void EndQuiz();
 
@@ -47,6 +51,8 @@ public:
     void SetExamSize(int size);
     // The question of the exam that was asked as question k, 1-based; -1 where none was drawn.
     std::int64_t Asked(int k) const { return Asked_[static_cast<std::size_t>(k - 1)]; }
+    // Quizzes started from now on ask the solution side and expect the question side.
+    void SetReverse(bool reverse) { Reverse = reverse; }
 
     vocab::TTxtTable& Table() { return Table_; }
     const vocab::TTxtTable& Table() const { return Table_; }
@@ -65,6 +71,14 @@ private:
     // The new table takes the running quiz's place and the old one is released; the answer box is emptied,
     // so that nothing typed for the old question is judged against the new one.
     void ReplaceQuiz(vocab::TTxtTable& table);
+    // The check of Table_ in file order, or of the given datasets in their order.
+    void StartCheck(std::string_view modeText, std::vector<std::int64_t> datasets);
+    std::int64_t CheckLength() const;
+    void KeepMistakes();
+    void DropMistakes();
+    bool AsksReversed() const;
+    std::string_view ShownQuestion() const;
+    std::string_view ExpectedSolution() const;
     void CheckAnswer(bool right);
     void ExamAnswer(bool right);
     void DrawQuestion(int k);
@@ -84,6 +98,13 @@ private:
     std::int64_t FailCount_ = 0;
     int ExamSize_ = 10;
     std::array<std::int64_t, MaxExamSize> Asked_{};
+
+    bool Reverse = false;
+    bool Reversed = false;                // the running quiz asks the other way round
+    std::vector<std::int64_t> Repeating;  // the datasets a repeat checks; empty in a check of the whole file
+    std::vector<std::int64_t> Missed;     // by the running quiz at the first try
+    std::vector<std::int64_t> Mistakes;   // of the last quiz that ended, in the table it ran on
+    vocab::TTxtTable MistakesTable;
 };
 
 }  // namespace quiz

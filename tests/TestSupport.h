@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quiz/AskView.h"
+#include "quiz/Mistake.h"
 
 namespace testing_support {
 
@@ -91,6 +92,24 @@ public:
         Log.push_back(Name(display) + "=" + std::string(text));
     }
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return Answer; }
+    // Answer is already in the file's encoding; a missing Answer is one character the encoding lacks. The code
+    // points only tell the characters apart: Windows-1252 bytes stand for themselves, UTF-8 sequences for their
+    // bytes.
+    std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit) override
+    {
+        if (!Answer)
+            return {{U'\uFFFD', std::nullopt}};
+        std::vector<quiz::TTypedCharacter> characters;
+        for (const std::string_view character : quiz::SplitCharacters(*Answer, encoding)) {
+            if (characters.size() == limit)
+                break;
+            char32_t code = 0;
+            for (const char byte : character)
+                code = code << 8 | static_cast<unsigned char>(byte);
+            characters.push_back({code, std::string(character)});
+        }
+        return characters;
+    }
     void ClearAnswer() override
     {
         Answer = "";
@@ -107,6 +126,13 @@ public:
         Messages.push_back({std::string(text), dx});
         Log.push_back("info(" + std::to_string(dx) + ")=" + std::string(text));
     }
+    void ShowMistake(std::string_view text, quiz::TEncoding encoding, const quiz::TMarkedAnswer& answer,
+                     int dx) override
+    {
+        ShowInfo(text, dx, encoding);
+        MarkedAnswers.push_back(answer);
+    }
+    void EnableRepeat(bool enabled) override { RepeatEnabled = enabled; }
     void ReportError(std::string_view text, quiz::TEncoding) override
     {
         Messages.push_back({std::string(text), -1});
@@ -137,6 +163,8 @@ public:
     std::map<quiz::TDisplay, std::string> Texts;
     std::map<quiz::TDisplay, quiz::TEncoding> Encodings;
     std::vector<TMessage> Messages;
+    std::vector<quiz::TMarkedAnswer> MarkedAnswers;  // one for each wrong answer
+    bool RepeatEnabled = false;
     std::vector<std::string> Log;
 };
 

@@ -1,5 +1,9 @@
 #include "MessageBox.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -15,13 +19,35 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, Q
     setTextFormat(Qt::PlainText);
 }
 
+void TMessageBox::SetRichLine(const QString& html, const QString& spoken)
+{
+    setInformativeText(html);
+    auto* line = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    line->setTextFormat(Qt::RichText);
+    line->setAccessibleName(spoken);
+}
+
 void TMessageBox::showEvent(QShowEvent* event)
 {
     // Qt sizes the box to its text here.
     QMessageBox::showEvent(event);
     if (const int room = RoomForInside(*this); height() > room)
         CutText(room);
+    FitCaption();
     KeepOnScreen(*this);
+}
+
+// Qt leaves room for the caption's letters only, so a short message's caption came out cut, "Info… ion".
+// The room allowed for the icon and the buttons is generous, for their size is the window manager's.
+void TMessageBox::FitCaption()
+{
+    constexpr int TitleBarItems = 5;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int captionWidth = QFontMetrics(font).horizontalAdvance(windowTitle()) +
+                             TitleBarItems * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    if (width() < captionWidth)
+        setFixedWidth(captionWidth);
 }
 
 // The longest start of the text, in whole characters, with which the box fits the room.

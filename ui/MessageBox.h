@@ -1,6 +1,7 @@
 // Qt's message box for plain text, kept on its screen: a text taller than the screen has room for is
 // cut at the last line that fits, ending in an ellipsis, and stays whole in the box's accessible
-// description; and the box moves back onto the screen where its place would leave it.
+// description; and the box moves back onto the screen where its place would leave it. The box is
+// wide enough for its caption in the title bar, beside the title bar's icon and buttons.
 #pragma once
 
 #include <QMessageBox>
@@ -10,12 +11,15 @@ namespace ui {
 class TMessageBox : public QMessageBox {
 public:
     TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent);
+    // A line under the text, in rich text, with its own words for a screen reader.
+    void SetRichLine(const QString& html, const QString& spoken);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void CutText(int room);
+    void FitCaption();
 };
 
 }  // namespace ui

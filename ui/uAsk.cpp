@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "Accessibility.h"
+#include "MarkedAnswer.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
@@ -94,7 +95,7 @@ QAction* NewItem(QMenu* menu, const QString& name, const QString& text)
     return item;
 }
 
-QAction* NewSizeItem(QMenu* menu, const QString& name, const QString& text)
+QAction* NewCheckItem(QMenu* menu, const QString& name, const QString& text)
 {
     QAction* item = NewItem(menu, name, text);
     item->setCheckable(true);
@@ -168,21 +169,27 @@ void TAsk::CreateMenu()
     Datei1->setObjectName(QStringLiteral("Datei1"));
     Abfragen1 = NewItem(Datei1, QStringLiteral("Abfragen1"), QStringLiteral("&Check"));
     Prfung1 = NewItem(Datei1, QStringLiteral("Prfung1"), QStringLiteral("&Exam"));
+    Repeat1 = NewItem(Datei1, QStringLiteral("Repeat1"), QStringLiteral("&Repeat mistakes"));
+    EnableRepeat(false);
     Exit1 = NewItem(Datei1, QStringLiteral("Exit1"), QStringLiteral("E&xit"));
     connect(Abfragen1, &QAction::triggered, this, [this] { Quiz.Abfragen1Click(); });
     connect(Prfung1, &QAction::triggered, this, [this] { Quiz.Prfung1Click(); });
+    connect(Repeat1, &QAction::triggered, this, [this] { Quiz.RepeatMistakes(); });
     connect(Exit1, &QAction::triggered, this, &TAsk::Exit1Click);
 
     Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
     Options1->setObjectName(QStringLiteral("Options1"));
-    N10Fragen = NewSizeItem(Options1, QStringLiteral("N10Fragen"), QStringLiteral("&10 Questions"));
-    N25Fragen = NewSizeItem(Options1, QStringLiteral("N25Fragen"), QStringLiteral("&25 Questions"));
-    N50Fragen = NewSizeItem(Options1, QStringLiteral("N50Fragen"), QStringLiteral("&50 Questions"));
-    N100Fragen = NewSizeItem(Options1, QStringLiteral("N100Fragen"), QStringLiteral("1&00 Questions"));
+    N10Fragen = NewCheckItem(Options1, QStringLiteral("N10Fragen"), QStringLiteral("&10 Questions"));
+    N25Fragen = NewCheckItem(Options1, QStringLiteral("N25Fragen"), QStringLiteral("&25 Questions"));
+    N50Fragen = NewCheckItem(Options1, QStringLiteral("N50Fragen"), QStringLiteral("&50 Questions"));
+    N100Fragen = NewCheckItem(Options1, QStringLiteral("N100Fragen"), QStringLiteral("1&00 Questions"));
     connect(N10Fragen, &QAction::triggered, this, &TAsk::N10FragenClick);
     connect(N25Fragen, &QAction::triggered, this, &TAsk::N25FragenClick);
     connect(N50Fragen, &QAction::triggered, this, &TAsk::N50FragenClick);
     connect(N100Fragen, &QAction::triggered, this, &TAsk::N100FragenClick);
+    Options1->addSeparator();
+    Reverse1 = NewCheckItem(Options1, QStringLiteral("Reverse1"), QStringLiteral("&Reverse"));
+    connect(Reverse1, &QAction::triggered, this, &TAsk::Reverse1Click);
 
     Help = MainMenu1->addMenu(QStringLiteral("&?"));
     Help->setObjectName(QStringLiteral("Help"));
@@ -267,6 +274,8 @@ void TAsk::ChooseExamSize(QAction* chosen, int size)
     Quiz.SetExamSize(size);
 }
 
+void TAsk::Reverse1Click() { Quiz.SetReverse(Reverse1->isChecked()); }
+
 void TAsk::Exit1Click()
 {
     if (Quiz.Table().TableLoaded())
@@ -314,8 +323,16 @@ int TAsk::ExecModal(QDialog& dialog)
 void TAsk::HoldCommands(bool hold)
 {
     CommandsHeld += hold ? 1 : -1;
-    for (QAction* command : {Abfragen1, Prfung1, Exit1, N10Fragen, N25Fragen, N50Fragen, N100Fragen, About1})
+    for (QAction* command : {Abfragen1, Prfung1, Exit1, N10Fragen, N25Fragen, N50Fragen, N100Fragen, Reverse1, About1})
         command->setEnabled(CommandsHeld == 0);
+    EnableRepeat(RepeatAvailable);
+}
+
+// Repeat mistakes is held like the other commands, and besides only offered with mistakes to repeat.
+void TAsk::EnableRepeat(bool enabled)
+{
+    RepeatAvailable = enabled;
+    Repeat1->setEnabled(CommandsHeld == 0 && RepeatAvailable);
 }
 
 std::optional<QString> TAsk::ExecOpenDialog()
@@ -423,6 +440,23 @@ QString TAsk::SpokenCounts() const
 
 std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(Englisch->text(), encoding); }
 
+std::vector<quiz::TTypedCharacter> TAsk::ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit)
+{
+    const QString typed = Englisch->text();
+    std::vector<quiz::TTypedCharacter> characters;
+    for (qsizetype i = 0; i < typed.size() && characters.size() < limit;) {
+        const qsizetype length =
+            typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = typed.mid(i, length);
+        // A lone surrogate shows as the replacement character; it never matches.
+        const char32_t code =
+            character.isValidUtf16() ? character.toUcs4().front() : char32_t{QChar::ReplacementCharacter};
+        characters.push_back({code, EncodeText(character, encoding)});
+        i += length;
+    }
+    return characters;
+}
+
 // Unlike clear(), setting the text also drops the box's undo history, which would keep every answer ever typed.
 void TAsk::ClearAnswer() { Englisch->setText(QString()); }
 
@@ -437,6 +471,18 @@ void TAsk::FocusAnswer() { Englisch->setFocus(); }
 void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
 {
     TMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding), this);
+    ExecInfo(box, dx);
+}
+
+void TAsk::ShowMistake(std::string_view text, quiz::TEncoding encoding, const quiz::TMarkedAnswer& answer, int dx)
+{
+    TMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding), this);
+    box.SetRichLine(MarkedAnswerHtml(answer), SpokenAnswer(answer));
+    ExecInfo(box, dx);
+}
+
+void TAsk::ExecInfo(TMessageBox& box, int dx)
+{
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
     ExecModal(box);
 }

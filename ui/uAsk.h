@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Design.h"
 #include "quiz/AskView.h"
@@ -27,6 +28,7 @@ namespace ui {
 
 class TAbout;
 class TAccessibility;
+class TMessageBox;
 class TWrapLabel;
 
 class TAsk : public QMainWindow, public quiz::IAskView {
@@ -53,10 +55,14 @@ public:
     void LoadEnded() override;
     void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override;
     std::optional<std::string> ReadAnswer(quiz::TEncoding encoding) override;
+    std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit) override;
     void ClearAnswer() override;
     void EnableAnswer(bool enabled) override;
     void FocusAnswer() override;
     void ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding) override;
+    void ShowMistake(std::string_view text, quiz::TEncoding encoding, const quiz::TMarkedAnswer& answer,
+                     int dx) override;
+    void EnableRepeat(bool enabled) override;
     void ReportError(std::string_view text, quiz::TEncoding encoding) override;
 
 protected:
@@ -77,6 +83,7 @@ private:
     void N50FragenClick();
     void N100FragenClick();
     void ChooseExamSize(QAction* chosen, int size);
+    void Reverse1Click();
     void Exit1Click();
     void About1Click();
 
@@ -89,6 +96,7 @@ private:
     QLabel* Display(quiz::TDisplay display) const;
     QString SpokenCounts() const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
+    void ExecInfo(TMessageBox& box, int dx);
 
     TDesign Design;
     QFrame* Panel = nullptr;
@@ -108,15 +116,18 @@ private:
     QMenu* Datei1 = nullptr;
     QAction* Abfragen1 = nullptr;
     QAction* Prfung1 = nullptr;
+    QAction* Repeat1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* N10Fragen = nullptr;
     QAction* N25Fragen = nullptr;
     QAction* N50Fragen = nullptr;
     QAction* N100Fragen = nullptr;
+    QAction* Reverse1 = nullptr;
     QMenu* Help = nullptr;
     QAction* About1 = nullptr;
     int CommandsHeld = 0;  // modal windows open
+    bool RepeatAvailable = false;
 
     QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;

@@ -71,14 +71,19 @@ TEST_F(AskTest, TheMenuReadsAsDesignedWithItsAccessKeys)
         QString Title;
         std::vector<std::pair<const char*, QString>> Items;
     };
+    // A null name stands for a separator.
     const std::vector<TMenuCase> menus{
-        {"Datei1", "&Action", {{"Abfragen1", "&Check"}, {"Prfung1", "&Exam"}, {"Exit1", "E&xit"}}},
+        {"Datei1",
+         "&Action",
+         {{"Abfragen1", "&Check"}, {"Prfung1", "&Exam"}, {"Repeat1", "&Repeat mistakes"}, {"Exit1", "E&xit"}}},
         {"Options1",
          "&Options",
          {{"N10Fragen", "&10 Questions"},
           {"N25Fragen", "&25 Questions"},
           {"N50Fragen", "&50 Questions"},
-          {"N100Fragen", "1&00 Questions"}}},
+          {"N100Fragen", "1&00 Questions"},
+          {nullptr, ""},
+          {"Reverse1", "&Reverse"}}},
         {"Help", "&?", {{"About1", "About"}}},
     };
     QList<QAction*> bar;
@@ -86,12 +91,16 @@ TEST_F(AskTest, TheMenuReadsAsDesignedWithItsAccessKeys)
         auto* shown = Get<QMenu>(menu.Menu);
         bar << shown->menuAction();
         EXPECT_EQ(shown->title(), menu.Title);
-        QList<QAction*> items;
-        for (const auto& [name, text] : menu.Items) {
-            items << Get<QAction>(name);
-            EXPECT_EQ(items.back()->text(), text);
+        const QList<QAction*> actions = shown->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(menu.Items.size())) << menu.Menu;
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const auto& [name, text] = menu.Items[static_cast<std::size_t>(i)];
+            EXPECT_EQ(actions[i]->isSeparator(), name == nullptr) << menu.Menu << " " << i;
+            if (name) {
+                EXPECT_EQ(actions[i], Get<QAction>(name));
+                EXPECT_EQ(actions[i]->text(), text);
+            }
         }
-        EXPECT_EQ(shown->actions(), items) << menu.Menu;
     }
     EXPECT_EQ(Get<QMenuBar>("MainMenu1")->actions(), bar);
 }

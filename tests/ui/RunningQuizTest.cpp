@@ -51,7 +51,7 @@ TEST_F(AskTest, NoCommandRunsWhileAMessageIsOpen)
         ++dialogs;
         return other;
     });
-    const char* const commands[] = {"Abfragen1", "Prfung1", "N50Fragen", "About1", "Exit1"};
+    const char* const commands[] = {"Abfragen1", "Prfung1", "N50Fragen", "Reverse1", "About1", "Exit1"};
     std::vector<QString> opened;
     Watcher.WhileOpen = [&](QWidget& message) {
         // A window a command opens is noted and closed, so that the test fails rather than waits.

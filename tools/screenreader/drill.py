@@ -4,7 +4,7 @@
 usage: drill.py PROGRAM RUN_DIR
 
 Each step waits, for a bounded time, until Orca has said what the learner must hear at that step: the question,
-the solution, the end message. The exam's questions are random, so its answers are taken from what Orca said.
+the solution and the answer typed, the end message. The exam's questions are random, so its answers are taken from what Orca said.
 Prints what Orca said at each step; exits 1 when something was not said in time.
 """
 import os
@@ -116,7 +116,7 @@ class Learner:
 CHECK_STEPS = [
     ("check: start (Return in the file dialog)", "", "Return", r"Question : house"),
     ("check: right answer Haus", "Haus", "Return", r"Question : tree"),
-    ("check: wrong answer baum", "baum", "Return", r"Solution : Baum"),
+    ("check: wrong answer baum", "baum", "Return", r"Solution : Baum\b.*?Your answer : baum"),
     ("check: message closed (Return)", "", "Return", r"Question : tree"),
     ("check: solution retyped Baum", "Baum", "Return", r"Question : bridge"),
     ("check: where am I (KP_Enter)", "", "KP_Enter",
@@ -147,7 +147,7 @@ def exam(learner, path):
         if right:
             heard = learner.act(label, solutions[question], expect=after)
         else:
-            learner.act(label, "nope", expect=r"Solution : %s\b" % solutions[question])
+            learner.act(label, "nope", expect=r"Solution : %s\b.*?Your answer : nope" % solutions[question])
             heard = learner.act("exam %d: message closed (Return)" % k, expect=after)
         if k < 10:
             question = heard.group(1)

@@ -1,0 +1,67 @@
+#include "Mistake.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace quiz {
+
+std::vector<std::string_view> SplitCharacters(std::string_view text, TEncoding encoding)
+{
+    const auto continues = [&](std::size_t i) {
+        return encoding == TEncoding::Utf8 && (static_cast<std::uint8_t>(text[i]) & 0xC0) == 0x80;
+    };
+    std::vector<std::string_view> characters;
+    std::size_t first = 0;
+    for (std::size_t end = 1; end <= text.size(); ++end)
+        if (end == text.size() || !continues(end)) {
+            characters.push_back(text.substr(first, end - first));
+            first = end;
+        }
+    return characters;
+}
+
+TMarkedAnswer MarkAnswer(std::string_view solution, TEncoding encoding, std::vector<TTypedCharacter> typed)
+{
+    TMarkedAnswer answer;
+    answer.Cut = typed.size() > MaxComparedCharacters;
+    typed.resize(std::min(typed.size(), MaxComparedCharacters));
+    for (const TTypedCharacter& character : typed)
+        answer.Typed += character.CodePoint;
+
+    const std::vector<std::string_view> wanted = SplitCharacters(solution, encoding);
+    const std::size_t n = wanted.size();
+    const std::size_t m = typed.size();
+    const auto same = [&](std::size_t i, std::size_t j) { return typed[j].Encoded == wanted[i]; };
+    // common[i][j]: the length of the longest common subsequence of wanted from i and typed from j.
+    std::vector<std::uint16_t> common((n + 1) * (m + 1), 0);
+    const auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& { return common[i * (m + 1) + j]; };
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            at(i, j) = same(i, j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+
+    std::vector<TMarkedRange>& ranges = answer.Differing;
+    // Touching marks become one, so a wrong letter is one mark rather than a missing and an extra one.
+    const auto mark = [&ranges](std::size_t first, std::size_t end) {
+        if (!ranges.empty() && ranges.back().End == first)
+            ranges.back().End = end;
+        else
+            ranges.push_back({first, end});
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && same(i, j)) {
+            ++i;
+            ++j;
+        } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
+            mark(j, j + 1);
+            ++j;
+        } else {
+            mark(j, j);
+            ++i;
+        }
+    }
+    return answer;
+}
+
+}  // namespace quiz

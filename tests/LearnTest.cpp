@@ -1,0 +1,241 @@
+// Learning from mistakes: the marked answer, the repeat of the missed datasets, and the reversed direction.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "quiz/Mistake.h"
+#include "quiz/Quiz.h"
+
+using namespace quiz;
+using testing_support::NumberedDatasets;
+using testing_support::Repeated;
+using testing_support::TFakeView;
+using testing_support::TMessage;
+using testing_support::TTempDir;
+
+namespace {
+
+// The typed text as the window hands it on: UTF-8 decoded into code points, each encoded as the file is.
+std::vector<TTypedCharacter> TypedUtf8(std::string_view text)
+{
+    std::vector<TTypedCharacter> typed;
+    for (const std::string_view character : SplitCharacters(text, TEncoding::Utf8)) {
+        const auto lead = static_cast<unsigned char>(character[0]);
+        char32_t code = character.size() == 1 ? lead : lead & (0x7F >> character.size());
+        for (const char next : character.substr(1))
+            code = code << 6 | (static_cast<unsigned char>(next) & 0x3F);
+        typed.push_back({code, std::string(character)});
+    }
+    return typed;
+}
+
+struct TMarkCase {
+    const char* Name;
+    std::string Solution;
+    std::string Typed;
+    std::vector<TMarkedRange> Differing;
+};
+
+class LearnTest : public ::testing::Test {
+protected:
+    void Start(const std::string& bytes, bool exam = false)
+    {
+        View.DialogAnswers.push_back(Dir.Write("words.txt", bytes));
+        exam ? Quiz.Prfung1Click() : Quiz.Abfragen1Click();
+    }
+    void Answer(const std::string& typed)
+    {
+        View.Answer = typed;
+        Quiz.EnglischKeyDown(TKey::Enter);
+    }
+    std::string Question() const { return View.Text(TDisplay::Deutsch); }
+
+    TTempDir Dir;
+    TFakeView View;
+    std::uint64_t Seed = 1;
+    TQuiz Quiz{View, [this] { return Seed++; }};
+};
+
+}  // namespace
+
+TEST(MarkAnswer, MarksOnlyTheCharactersThatDiffer)
+{
+    const std::vector<TMarkCase> cases{
+        {"case", "Apfel", "apfel", {{0, 1}}},
+        {"trailing space", "Aprikose", "Aprikose ", {{8, 9}}},
+        {"missing trailing space", "Apfel ", "Apfel", {{5, 5}}},
+        {"doubled space", "die Brücke", "die  Brücke", {{4, 5}}},
+        {"no-break space", "a b", "a\u00A0b", {{1, 2}}},
+        {"missing letter", "Aprikose", "Aprkose", {{3, 3}}},
+        {"extra letter", "Apfel", "Apffel", {{3, 4}}},
+        {"wrong letter", "Apfel", "Apfal", {{3, 4}}},
+        {"two places", "Brücke", "bruke", {{0, 1}, {2, 3}}},
+        {"non-Latin script", "猫です", "犬です", {{0, 1}}},
+        {"Cyrillic case", "Дом", "дом", {{0, 1}}},
+        {"empty answer", "Haus", "", {{0, 0}}},
+        {"answer to an empty solution", "", "x y", {{0, 3}}},
+    };
+    for (const TMarkCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TMarkedAnswer answer = MarkAnswer(c.Solution, TEncoding::Utf8, TypedUtf8(c.Typed));
+        EXPECT_EQ(answer.Differing, c.Differing);
+        EXPECT_EQ(answer.Typed.size(), SplitCharacters(c.Typed, TEncoding::Utf8).size());
+        EXPECT_FALSE(answer.Cut);
+    }
+}
+
+TEST(MarkAnswer, ComparesInTheFilesEncoding)
+{
+    // "café" in Windows-1252 against "cafe" and a character the encoding lacks.
+    std::vector<TTypedCharacter> typed{{U'c', "c"}, {U'a', "a"}, {U'f', "f"}, {U'\u00E9', "\xE9"}};
+    EXPECT_TRUE(MarkAnswer("caf\xE9", TEncoding::Windows1252, typed).Differing.empty());
+    typed.back() = {U'\u0436', std::nullopt};
+    const TMarkedAnswer answer = MarkAnswer("caf\xE9", TEncoding::Windows1252, typed);
+    EXPECT_EQ(answer.Differing, (std::vector<TMarkedRange>{{3, 4}}));
+    EXPECT_EQ(answer.Typed, U"caf\u0436");
+}
+
+TEST(MarkAnswer, ALongAnswerIsCutAtTheComparedLength)
+{
+    const TMarkedAnswer answer = MarkAnswer("a", TEncoding::Utf8, TypedUtf8(Repeated("a", 100000)));
+    EXPECT_TRUE(answer.Cut);
+    EXPECT_EQ(answer.Typed.size(), MaxComparedCharacters);
+    EXPECT_EQ(answer.Differing, (std::vector<TMarkedRange>{{1, MaxComparedCharacters}}));
+}
+
+TEST_F(LearnTest, AWrongAnswerGoesUnderTheSolutionInCheckAndExam)
+{
+    Start("house\tHaus\r\n");
+    Answer("Haus ");
+    EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Solution : Haus", 170}}));
+    ASSERT_EQ(View.MarkedAnswers.size(), 1u);
+    EXPECT_EQ(View.MarkedAnswers[0].Typed, U"Haus ");
+    EXPECT_EQ(View.MarkedAnswers[0].Differing, (std::vector<TMarkedRange>{{4, 5}}));
+
+    Start(NumberedDatasets(10), true);
+    Answer("wrong");
+    EXPECT_EQ(View.Messages.back().Dx, 150);
+    EXPECT_EQ(View.MarkedAnswers.back().Typed, U"wrong");
+}
+
+TEST_F(LearnTest, ACheckWithMistakesCanBeRepeatedUntilNoneAreLeft)
+{
+    Start("house\tHaus\r\ntree\tBaum\r\nbridge\tBrücke\r\nstone\tStein\r\n");
+    EXPECT_FALSE(View.RepeatEnabled);
+    Answer("Haus");
+    Answer("baum");
+    EXPECT_FALSE(View.RepeatEnabled) << "not before the check ends";
+    Answer("baum");
+    Answer("Baum");
+    Answer("Bruecke");
+    Answer("Brücke");
+    Answer("Stein");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.");
+    EXPECT_TRUE(View.RepeatEnabled);
+    EXPECT_FALSE(Quiz.Table().TableLoaded()) << "the check is over";
+
+    // From the table in memory, even with the file gone.
+    std::filesystem::remove(Dir.Path / "words.txt");
+    const std::size_t from = View.Log.size();
+    Quiz.RepeatMistakes();
+    EXPECT_EQ(std::vector<std::string>(View.Log.begin() + from, View.Log.end()),
+              (std::vector<std::string>{"clear", "Deutsch=tree", "enable", "Action=Mistakes : words.txt", "focus",
+                                        "Anz_Fragen=1/2", "Anz_Richtige=0/0  (0%)"}));
+    EXPECT_FALSE(View.RepeatEnabled) << "the list is in use";
+    Answer("Baum");
+    EXPECT_EQ(Question(), "bridge");
+    EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), "2/2");
+    Answer("Brucke");
+    Answer("Brücke");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.");
+    ASSERT_TRUE(View.RepeatEnabled);
+
+    // A repeat of the repeat asks what it missed.
+    Quiz.RepeatMistakes();
+    EXPECT_EQ(Question(), "bridge");
+    EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), "1/1");
+    Answer("Brücke");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 100% correct answers.");
+    EXPECT_FALSE(View.RepeatEnabled);
+
+    const std::size_t ended = View.Log.size();
+    Quiz.RepeatMistakes();
+    EXPECT_EQ(View.Log.size(), ended) << "nothing to repeat";
+}
+
+TEST_F(LearnTest, AnExamsMistakesAreRepeatedInTheOrderAsked)
+{
+    Start(NumberedDatasets(30), true);
+    std::vector<std::string> missed;
+    for (int k = 1; k <= 10; ++k) {
+        const bool right = k != 2 && k != 5 && k != 9;
+        if (!right)
+            missed.push_back(Question());
+        Answer(right ? testing_support::NumberedSolution(Question()) : "wrong");
+    }
+    ASSERT_TRUE(View.RepeatEnabled);
+    Quiz.RepeatMistakes();
+    EXPECT_EQ(View.Text(TDisplay::Action), "Mistakes : words.txt");
+    EXPECT_EQ(Quiz.QuizMode(), TQuizMode::qmCheck);
+    std::vector<std::string> asked;
+    while (Quiz.Table().TableLoaded()) {
+        asked.push_back(Question());
+        Answer(testing_support::NumberedSolution(Question()));
+    }
+    EXPECT_EQ(asked, missed);
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 100% correct answers.");
+}
+
+TEST_F(LearnTest, ANewQuizReplacesTheMistakesOnlyOnceItStarts)
+{
+    Start("house\tHaus\r\ntree\tBaum\r\n");
+    Answer("x");
+    Answer("Haus");
+    Answer("Baum");
+    ASSERT_TRUE(View.RepeatEnabled);
+
+    Quiz.Abfragen1Click();  // the dialog is cancelled
+    View.DialogAnswers.push_back((Dir.Path / "missing.txt").string());
+    Quiz.Prfung1Click();
+    EXPECT_TRUE(View.RepeatEnabled) << "no new quiz started";
+
+    Start("stone\tStein\r\n");
+    EXPECT_FALSE(View.RepeatEnabled);
+    Answer("Stein");
+    EXPECT_FALSE(View.RepeatEnabled) << "the new check had no mistakes";
+    const std::size_t ended = View.Log.size();
+    Quiz.RepeatMistakes();
+    EXPECT_EQ(View.Log.size(), ended);
+}
+
+TEST_F(LearnTest, ReverseAsksTheSolutionSideAndKeepsInvalidLinesAsTheyAre)
+{
+    Quiz.SetReverse(true);
+    Start("house\tHaus\r\nno tab\r\ntree\tBaum\r\n");
+    EXPECT_EQ(Question(), "Haus");
+    Quiz.SetReverse(false);  // the running check stays reversed
+    Answer("Haus");
+    EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : house", 170}));
+    Answer("house");
+    EXPECT_EQ(Question(), vocab::InvalidQuestion);
+    Answer("");
+    EXPECT_EQ(Question(), "Baum");
+    Answer("tree");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.");
+
+    // The repeat goes the way chosen when it starts.
+    Quiz.RepeatMistakes();
+    EXPECT_EQ(Question(), "house");
+}
+
+TEST_F(LearnTest, AReversedExamWithInvalidLinesExpectsTheQuestionSide)
+{
+    Quiz.SetReverse(true);
+    Start(NumberedDatasets(8) + "one\r\ntwo\tTABS\tthree\r\n", true);
+    for (int k = 1; k <= 10; ++k) {
+        const std::string shown = Question();
+        Answer(shown == vocab::InvalidQuestion ? "" : "q" + shown.substr(1));
+    }
+    EXPECT_EQ(View.Messages,
+              (std::vector<TMessage>{{"Table contains some invalid Datasets", 130},
+                                     {"You have finished your exam with 100% (mark 6) correct answers.", 65}}));
+}

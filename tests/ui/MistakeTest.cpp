@@ -1,0 +1,125 @@
+// Learning from mistakes in the window: the answer under the solution, the repeat and the reversed direction.
+#include <QLabel>
+
+#include "UiTestSupport.h"
+#include "ui/MarkedAnswer.h"
+
+using namespace ui_testing;
+
+namespace {
+
+const std::string Words = "house\tHaus\r\ntree\tBaum\r\n";
+
+struct TRenderCase {
+    const char* Name;
+    quiz::TMarkedAnswer Answer;
+    QString Body;  // of the rich text, after the caption
+    QString Spoken;
+};
+
+}  // namespace
+
+TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
+{
+    const std::vector<TRenderCase> cases{
+        {"case", {U"apfel", {{0, 1}}}, "<b><u>a</u></b>pfel", "Your answer : apfel"},
+        {"trailing space", {U"Aprikose ", {{8, 9}}}, "Aprikose<b><u>\u2423</u></b>", "Your answer : Aprikose space"},
+        {"tab", {U"a\tb", {{1, 2}}}, "a<b><u>\u2192</u></b>b", "Your answer : a tab b"},
+        {"no-break space", {U"a\u00A0b", {{1, 2}}}, "a<b><u>\u237D</u></b>b", "Your answer : a no-break space b"},
+        {"zero-width space", {U"ab\u200B", {{2, 3}}}, "ab<b><u>&lt;U+200B&gt;</u></b>", "Your answer : ab U+200B"},
+        {"missing letter", {U"Apfl", {{3, 3}}}, "Apf<b><u>\u25CC</u></b>l", "Your answer : Apfl"},
+        {"empty answer", {U"", {{0, 0}}}, "<b><u>\u25CC</u></b>", "Your answer : nothing"},
+        {"an unmarked doubled space stays", {U"a  b<", {{4, 5}}}, "a  b<b><u>&lt;</u></b>", "Your answer : a b<"},
+        {"two marks", {U"bruke", {{0, 1}, {2, 3}}}, "<b><u>b</u></b>r<b><u>u</u></b>ke", "Your answer : bruke"},
+        {"cut", {U"aaa", {{1, 3}}, true}, "a<b><u>aa</u></b>\u2026", "Your answer : aaa"},
+    };
+    for (const TRenderCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ui::MarkedAnswerHtml(c.Answer).toStdString(),
+                  ("<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0" + c.Body + "</p>").toStdString());
+        EXPECT_EQ(ui::SpokenAnswer(c.Answer), c.Spoken);
+    }
+}
+
+TEST_F(AskTest, AWrongAnswerShowsWhatWasTypedUnderTheSolution)
+{
+    Start("Abfragen1", Write("words.txt", Words));
+    QString line;
+    QString spoken;
+    Qt::TextFormat format = Qt::AutoText;
+    Watcher.WhileOpen = [&](QWidget& box) {
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            line = label->text();
+            spoken = label->accessibleName();
+            format = label->textFormat();
+        }
+    };
+    Answer("haus ");
+    ExpectSeen(Watcher.Seen, {Info("Solution : Haus", 170)});
+    EXPECT_EQ(
+        line,
+        "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0<b><u>h</u></b>aus<b><u>\u2423</u></b></p>");
+    EXPECT_EQ(format, Qt::RichText);
+    EXPECT_EQ(spoken, "Your answer : haus space");
+
+    // A character the file's encoding lacks is shown as typed, and marked.
+    Watcher.Seen.clear();
+    Start("Abfragen1", Write("latin.txt", "caf\xE9\tx\r\n"));
+    ASSERT_EQ(Quiz().Table().Encoding, quiz::TEncoding::Windows1252);
+    Answer(QStringLiteral("\u0436"));
+    EXPECT_EQ(line, "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0<b><u>\u0436</u></b></p>");
+}
+
+TEST_F(AskTest, MistakesAreRepeatedFromMemoryAndTheItemIsHeldLikeTheOthers)
+{
+    const std::string path = Write("words.txt", Words);
+    auto* repeat = Get<QAction>("Repeat1");
+    EXPECT_FALSE(repeat->isEnabled());
+    Start("Abfragen1", path);
+    Answer("Hause");
+    ASSERT_TRUE(AnswerBoxHasFocus());
+    Answer("Haus");
+    EXPECT_FALSE(repeat->isEnabled()) << "while the check runs";
+    Answer("Baum");
+    ASSERT_TRUE(repeat->isEnabled());
+
+    // Held while a message is open, back after it.
+    bool heldWhileOpen = false;
+    Watcher.WhileOpen = [&](QWidget&) { heldWhileOpen = !repeat->isEnabled(); };
+    Start("Abfragen1", (Dir.Path / "missing.txt").string());
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_TRUE(repeat->isEnabled());
+    Watcher.WhileOpen = nullptr;
+
+    NextFile = QStringLiteral("never asked for");
+    repeat->trigger();
+    EXPECT_TRUE(NextFile.has_value()) << "no file dialog";
+    EXPECT_EQ(Text("Action"), "Mistakes : words.txt");
+    EXPECT_EQ(Text("Deutsch"), "house");
+    EXPECT_EQ(Text("Anz_Fragen"), "1/1");
+    EXPECT_FALSE(repeat->isEnabled());
+    ASSERT_TRUE(AnswerBoxHasFocus());
+    Answer("Haus");
+    EXPECT_EQ(Watcher.Seen.back().Text, "You have finished your check with 100% correct answers.");
+    EXPECT_FALSE(repeat->isEnabled());
+}
+
+TEST_F(AskTest, ReverseTurnsTheNextQuizRoundAndKeepsTheExamSize)
+{
+    auto* reverse = Get<QAction>("Reverse1");
+    EXPECT_TRUE(reverse->isCheckable());
+    EXPECT_FALSE(reverse->isChecked());
+    Get<QAction>("N25Fragen")->trigger();
+    reverse->trigger();
+    EXPECT_TRUE(reverse->isChecked());
+    for (const char* item : {"N10Fragen", "N25Fragen", "N50Fragen", "N100Fragen"})
+        EXPECT_EQ(Get<QAction>(item)->isChecked(), item == std::string("N25Fragen")) << item;
+
+    Start("Abfragen1", Write("words.txt", Words));
+    EXPECT_EQ(Text("Deutsch"), "Haus");
+    reverse->trigger();
+    EXPECT_FALSE(reverse->isChecked());
+    Answer("house");
+    EXPECT_EQ(Text("Deutsch"), "Baum") << "the running check stays reversed";
+    EXPECT_TRUE(Watcher.Seen.empty());
+}
