@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,7 +21,9 @@
 #include <utility>
 
 #include "Accessibility.h"
+#include "FileLoad.h"
 #include "MessageBox.h"
+#include "ModalRunner.h"
 #include "OpenDialog.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
@@ -36,8 +37,6 @@ constexpr QPoint WindowPlace(68, 124);
 constexpr int InfoTop = 40;
 constexpr int AboutLeft = 120;
 constexpr int AboutTop = 40;
-constexpr int ProgressSteps = 1000;
-constexpr std::chrono::milliseconds LoadEventInterval{20};
 
 QAction* NewItem(QMenu* menu, const QString& name, const QString& text)
 {
@@ -71,6 +70,8 @@ TAsk::TAsk()
 }
 
 TAsk::~TAsk() = default;
+
+void TAsk::SetProgressDelay(std::chrono::milliseconds delay) { Loading->SetProgressDelay(delay); }
 
 void TAsk::CreatePanel()
 {
@@ -109,6 +110,8 @@ void TAsk::CreatePanel()
     Anz_Fragen_L->setBuddy(Anz_Fragen);
     Anz_Richtige_L->setBuddy(Anz_Richtige);
     Accessibility = std::make_unique<TAccessibility>(*this, *Englisch);
+    Modal = std::make_unique<TModalRunner>(*this, *Englisch, *Accessibility);
+    Loading = std::make_unique<TFileLoad>(*this, *Modal);
 }
 
 void TAsk::CreateMenu()
@@ -231,7 +234,7 @@ void TAsk::About1Click()
     if (!About)
         return;
     About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
-    ExecModal(*About);
+    Modal->Exec(*About);
 }
 
 void TAsk::closeEvent(QCloseEvent* event)
@@ -251,25 +254,6 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// A command run inside another's modal loop would change the quiz under the code that waits for the loop
-// to end. A disabled action ignores every trigger, an accessibility tool's included, and keeps its check mark.
-int TAsk::ExecModal(QDialog& dialog)
-{
-    HoldCommands(true);
-    Accessibility->ModalOpening();
-    const int result = dialog.exec();
-    HoldCommands(false);
-    Accessibility->ModalClosed();
-    return result;
-}
-
-void TAsk::HoldCommands(bool hold)
-{
-    CommandsHeld += hold ? 1 : -1;
-    for (QAction* command : {Abfragen1, Prfung1, Exit1, N10Fragen, N25Fragen, N50Fragen, N100Fragen, About1})
-        command->setEnabled(CommandsHeld == 0);
-}
-
 std::optional<QString> TAsk::ExecOpenDialog()
 {
     // Made at first use: it reads the current folder and the MIME database, which the first
@@ -277,7 +261,7 @@ std::optional<QString> TAsk::ExecOpenDialog()
     if (!OpenDialog)
         OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
-    const int result = ExecModal(*OpenDialog);
+    const int result = Modal->Exec(*OpenDialog);
     if (result != QDialog::Accepted)
         return std::nullopt;
     LastFileName = OpenDialog->selectedFiles().value(0);
@@ -292,53 +276,9 @@ std::optional<std::string> TAsk::RunOpenDialog()
     return QFile::encodeName(*path).toStdString();
 }
 
-void TAsk::LoadStarted(std::string_view name)
+vocab::TLoadResult TAsk::LoadFile(std::string_view name, const TLoadJob& job)
 {
-    LoadName = QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-    LoadStart = std::chrono::steady_clock::now();
-}
-
-// Nothing shows while a load is quick. Once one takes long, the dialog shows and events are seen to between
-// blocks, often enough for the window to repaint and for Cancel to be heard at once, seldom enough to cost no time.
-bool TAsk::LoadProgress(std::uint64_t read, std::uint64_t size)
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (!Progress) {
-        if (now - LoadStart < ProgressDelay)
-            return true;
-        ShowProgress(size > 0);
-    } else if (now - EventsSeen < LoadEventInterval) {
-        return !Progress->wasCanceled();
-    }
-    if (size > 0)
-        Progress->setValue(static_cast<int>(std::min(read, size) * ProgressSteps / size));
-    QApplication::processEvents();
-    EventsSeen = std::chrono::steady_clock::now();
-    return !Progress->wasCanceled();
-}
-
-void TAsk::ShowProgress(bool sizeKnown)
-{
-    Progress = new QProgressDialog(QStringLiteral("Reading %1\u2026").arg(LoadName), QStringLiteral("Cancel"), 0,
-                                   sizeKnown ? ProgressSteps : 0, this);
-    Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setWindowTitle(QApplication::applicationName());
-    Progress->setWindowModality(Qt::ApplicationModal);
-    Progress->setAutoReset(false);
-    Progress->setAutoClose(false);
-    // Closed any way, it cancels the reading.
-    connect(Progress, &QDialog::rejected, Progress, &QProgressDialog::cancel);
-    HoldCommands(true);
-    Progress->show();
-}
-
-void TAsk::LoadEnded()
-{
-    if (!Progress)
-        return;
-    delete std::exchange(Progress, nullptr);
-    HoldCommands(false);
-    Accessibility->ModalClosed();
+    return Loading->Run(QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))), job);
 }
 
 QLabel* TAsk::Display(quiz::TDisplay display) const
@@ -390,7 +330,7 @@ void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
 {
     TMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding), this);
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
-    ExecModal(box);
+    Modal->Exec(box);
 }
 
 // Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
@@ -408,7 +348,7 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
 {
     TMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding), this);
-    ExecModal(box);
+    Modal->Exec(box);
 }
 
 }  // namespace ui
