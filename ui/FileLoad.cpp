@@ -32,21 +32,20 @@ struct TShared {
 
 std::unique_ptr<QProgressDialog> NewProgress(QWidget& window, const QString& name, TShared& shared)
 {
-    auto dialog = std::make_unique<QProgressDialog>(&window);
+    // The dialog's own button: Qt keeps the Escape shortcut of a replaced one, and two shortcuts for Escape
+    // cancel each other out.
+    auto dialog = std::make_unique<QProgressDialog>(QStringLiteral("Reading %1\u2026").arg(name),
+                                                    QStringLiteral("Cancel"), 0, 0, &window);
     dialog->setObjectName(QStringLiteral("Progress"));
     dialog->setWindowTitle(QApplication::applicationName());
-    dialog->setLabelText(QStringLiteral("Reading %1\u2026").arg(name));
     // A Return held from the file dialog on must not press Cancel.
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setAutoDefault(false);
-    dialog->setCancelButton(cancel);
-    dialog->setBar(new QProgressBar);
+    dialog->findChild<QPushButton*>()->setAutoDefault(false);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);
     // Closed any way, it cancels the reading.
+    QObject::connect(dialog.get(), &QDialog::rejected, dialog.get(), &QProgressDialog::canceled);
     QObject::connect(dialog.get(), &QProgressDialog::canceled, [&shared] { shared.Cancelled = true; });
-    QObject::connect(dialog.get(), &QDialog::rejected, [&shared] { shared.Cancelled = true; });
     return dialog;
 }
 

@@ -235,6 +235,8 @@ TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
         if (auto* dialog = qobject_cast<QProgressDialog*>(&window)) {
             label = dialog->labelText();
             GetParam().Cancel(*dialog);
+            // Before the stand-in user closes it anyway.
+            EXPECT_TRUE(dialog->wasCanceled());
         }
     };
     Start("Abfragen1", huge);
@@ -287,6 +289,8 @@ TEST_P(HeldReturnTest, AReturnHeldIntoALoadNeitherCancelsNorAnswersAndEscapeCanc
     const auto holdReturn = [&](QWidget& window) {
         pressed = true;
         describedMeanwhile = QAccessible::queryAccessibleInterface(Englisch())->text(QAccessible::Description);
+        // Keys go where the focus is once the window is active.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
         QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
         for (int repeat = 0; repeat < 5; ++repeat) {
@@ -296,6 +300,9 @@ TEST_P(HeldReturnTest, AReturnHeldIntoALoadNeitherCancelsNorAnswersAndEscapeCanc
         auto* dialog = Ask.findChild<QProgressDialog*>();
         stillReading = reading() && (!dialog || (dialog->isVisible() && !dialog->wasCanceled()));
         QTest::keyClick(focus, Qt::Key_Escape);
+        if (dialog) {
+            EXPECT_TRUE(dialog->wasCanceled());
+        }
     };
     QTimer look;
     if (GetParam().DialogShows) {
