@@ -316,7 +316,7 @@ TEST_F(ScreenReaderTest, KeysTypedWhileTheWindowComesBackAllArriveInOrder)
     const TOnComeBack typing(Ask, [&] { Answer("Haus"); });
     Answer("Ha");
     ASSERT_TRUE(typing.Done);
-    QTRY_COMPARE(Text("Deutsch"), QStringLiteral("tree"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Text("Deutsch") == "tree"; })) << Text("Deutsch").toStdString();
     EXPECT_EQ(Text("Anz_Richtige"), "0/1  (0%)");
     EXPECT_EQ(Englisch()->text(), "");
 }
