@@ -1,5 +1,6 @@
 // What a running quiz keeps and what it lets go: the answer box between questions and quizzes.
 #include <QAccessible>
+#include <QMenu>
 #include <QProgressDialog>
 
 #include <unistd.h>
@@ -55,6 +56,12 @@ TEST_F(AskTest, NoCommandRunsWhileAMessageIsOpen)
         return other;
     });
     const char* const commands[] = {"Abfragen1", "Prfung1", "N50Fragen", "About1", "Exit1"};
+    // An item added to a menu later is held too, and one the window disabled stays so.
+    QAction* added = Get<QMenu>("Options1")->addAction(QStringLiteral("Added"));
+    QAction* disabled = Get<QMenu>("Datei1")->addAction(QStringLiteral("Disabled"));
+    disabled->setEnabled(false);
+    int addedRuns = 0;
+    QObject::connect(added, &QAction::triggered, [&] { ++addedRuns; });
     std::vector<QString> opened;
     Watcher.WhileOpen = [&](QWidget& message) {
         // A window a command opens is noted and closed, so that the test fails rather than waits.
@@ -71,6 +78,8 @@ TEST_F(AskTest, NoCommandRunsWhileAMessageIsOpen)
             EXPECT_FALSE(Get<QAction>(command)->isEnabled()) << command;
             Get<QAction>(command)->trigger();
         }
+        EXPECT_FALSE(added->isEnabled());
+        added->trigger();
     };
     Answer("Ha");
 
@@ -88,8 +97,11 @@ TEST_F(AskTest, NoCommandRunsWhileAMessageIsOpen)
     EXPECT_EQ(Quiz().ExamSize(), 10);
 
     Watcher.WhileOpen = nullptr;
+    EXPECT_EQ(addedRuns, 0);
     for (const char* command : commands)
         EXPECT_TRUE(Get<QAction>(command)->isEnabled()) << command;
+    EXPECT_TRUE(added->isEnabled());
+    EXPECT_FALSE(disabled->isEnabled());
     ASSERT_TRUE(AnswerBoxHasFocus());
     Answer("Haus");
     EXPECT_EQ(Text("Deutsch"), "tree");
