@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace ui {
 
@@ -76,13 +75,6 @@ void TAccessibility::AnswerEnabled(bool enabled)
         AskAloud();
     else
         AnswerBox.setAccessibleDescription(IdleDescription);
-}
-
-void TAccessibility::ModalClosed()
-{
-    Returning = true;
-    // Once the caller has shown what follows the modal window.
-    QTimer::singleShot(0, this, [this] { Returning = false; });
 }
 
 void TAccessibility::AskAloud()

@@ -23,8 +23,10 @@ public:
     // The counters as spoken after the question, for example "Question number : 2/3".
     void CountsShown(const QString& counts);
     void AnswerEnabled(bool enabled);
-    // A modal window has closed and the focus is on its way back to the answer box, until the event loop turns.
-    void ModalClosed();
+    // A modal window has closed and the focus is on its way back to the answer box, until ModalSettled: once
+    // the quiz has shown what follows the window, after a load too.
+    void ModalClosed() { Returning = true; }
+    void ModalSettled() { Returning = false; }
     bool ModalJustClosed() const { return Returning; }
 
 protected:

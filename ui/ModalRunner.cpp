@@ -89,6 +89,12 @@ void TModalRunner::Release()
     for (auto& [receiver, event] : std::exchange(Kept, {}))
         if (receiver)
             QCoreApplication::postEvent(receiver, event.release());
+    // The quiz call has shown what follows by the time the event loop turns outside a hold: a load right after
+    // the file dialog turns it inside one.
+    QTimer::singleShot(0, this, [this] {
+        if (Holds == 0)
+            Accessibility.ModalSettled();
+    });
 }
 
 std::vector<QAction*> TModalRunner::Commands() const

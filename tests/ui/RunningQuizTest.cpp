@@ -179,9 +179,8 @@ TEST(LoadProgress, ShowsTheShareReadOrABusyBarAndCancelStopsTheReading)
             EXPECT_EQ(QApplication::activeModalWidget(), dialog);
             EXPECT_EQ(dialog->labelText(), "Reading big words.txt…");
             // The bar follows the reading a moment later.
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return dialog->maximum() == c.Maximum && (c.Maximum == 0 || dialog->value() == c.Value);
-            }));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return dialog->maximum() == c.Maximum && (c.Maximum == 0 || dialog->value() == c.Value); }));
             EXPECT_FALSE(ask.findChild<QAction*>("Abfragen1")->isEnabled()) << "no command while it shows";
             auto* cancel = dialog->findChild<QPushButton*>();
             ASSERT_NE(cancel, nullptr);

@@ -179,6 +179,23 @@ TEST_F(ScreenReaderTest, TheWindowIsActiveWithTheAnswerBoxFocusedAfterEveryModal
     }
 }
 
+// The focus coming back from the file dialog says the first question; a notification as well, once the file has
+// been read, would say it twice.
+TEST_F(ScreenReaderTest, TheFirstQuestionAfterTheFileDialogIsSpokenThroughTheAnswerBoxAlone)
+{
+    Ask.SetFileChooser({});
+    const std::string words = Write("words.txt", "house\tHaus\r\n");
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(words));
+        static_cast<QDialog&>(dialog).accept();
+    };
+    Get<QAction>("Abfragen1")->trigger();
+    EXPECT_EQ(Text("Deutsch"), "house");
+    EXPECT_EQ(Recorder.Notices, std::vector<TNotice>{});
+    EXPECT_EQ(Description(), "Question : house. Question number : 1/1. Correct answers : 0/0  (0%)");
+    EXPECT_TRUE(FocusCameBack());
+}
+
 // A screen reader that hears of a change to the answer box while no window is active takes the box for one it
 // has read, and says nothing when the focus comes back to it.
 TEST_F(ScreenReaderTest, TheWindowIsBackBeforeTheAnswerBoxChangesAfterAMessage)
