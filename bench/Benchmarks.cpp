@@ -75,9 +75,7 @@ public:
     explicit TAnsweringView(std::string path) : Path(std::move(path)) {}
 
     std::optional<std::string> RunOpenDialog() override { return Path; }
-    void LoadStarted(std::string_view) override {}
-    bool LoadProgress(std::uint64_t, std::uint64_t) override { return true; }
-    void LoadEnded() override {}
+    vocab::TLoadResult LoadFile(std::string_view, const TLoadJob& job) override { return job({}); }
     void SetText(quiz::TDisplay, std::string_view text, quiz::TEncoding) override { benchmark::DoNotOptimize(text.data()); }
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return std::string(Quiz->Table().GetSolution()); }
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding, std::size_t) override { return {}; }

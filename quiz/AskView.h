@@ -2,7 +2,7 @@
 // Every text goes with the encoding its bytes are in, so the window alone turns bytes into characters.
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,11 +44,11 @@ public:
 
     // The chosen file's path in the system's file-name bytes, or nothing when cancelled.
     virtual std::optional<std::string> RunOpenDialog() = 0;
-    // Reading the chosen file: its name first, then after every block the bytes read and the file's size
-    // (0 when unknown), where false cancels the reading; last that the reading is over, however it ended.
-    virtual void LoadStarted(std::string_view name) = 0;
-    virtual bool LoadProgress(std::uint64_t read, std::uint64_t size) = 0;
-    virtual void LoadEnded() = 0;
+    // Reads the chosen file: the job reads it, telling its progress after every block, and stops when the
+    // progress gives false. The view runs the job once and gives back its result; it may run it on a thread
+    // of its own meanwhile, so the job touches nothing of the view's.
+    using TLoadJob = std::function<vocab::TLoadResult(const vocab::TLoadProgress& progress)>;
+    virtual vocab::TLoadResult LoadFile(std::string_view name, const TLoadJob& job) = 0;
     virtual void SetText(TDisplay display, std::string_view text, TEncoding encoding) = 0;
     // The typed answer in the given encoding; nothing when it holds a character the encoding lacks.
     virtual std::optional<std::string> ReadAnswer(TEncoding encoding) = 0;

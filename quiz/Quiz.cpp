@@ -89,10 +89,8 @@ std::optional<vocab::TTxtTable> TQuiz::ChooseTable()
 
 bool TQuiz::OpenTable(vocab::TTxtTable& table, const std::string& path)
 {
-    View.LoadStarted(FileNamePart(path));
-    const vocab::TLoadResult result =
-        table.LoadTable(path, [this](std::uint64_t read, std::uint64_t size) { return View.LoadProgress(read, size); });
-    View.LoadEnded();
+    const vocab::TLoadResult result = View.LoadFile(
+        FileNamePart(path), [&](const vocab::TLoadProgress& progress) { return table.LoadTable(path, progress); });
     switch (result.Status) {
     case vocab::TLoadStatus::OpenFailed:
         View.ShowInfo("Cannot open " + Quoted(path) + ": " + result.Reason, OffsetLoad, OwnText);

@@ -88,7 +88,6 @@ public:
         Start(mode, path);
         EXPECT_EQ(View.Messages, *told);
         EXPECT_EQ(View.Log.size(), 1 + told->size()) << "the dialog and the messages, nothing else";
-        EXPECT_FALSE(View.Loading) << "a load was left open";
         View.CancelLoad = false;
         return true;
     }

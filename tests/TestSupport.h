@@ -82,9 +82,11 @@ public:
         DialogAnswers.pop_front();
         return answer;
     }
-    void LoadStarted(std::string_view name) override { Loading = std::string(name); }
-    bool LoadProgress(std::uint64_t, std::uint64_t) override { return !CancelLoad; }
-    void LoadEnded() override { Loading.reset(); }
+    // Runs the job at once, on the caller's thread.
+    vocab::TLoadResult LoadFile(std::string_view, const TLoadJob& job) override
+    {
+        return job([this](std::uint64_t, std::uint64_t) { return !CancelLoad; });
+    }
     void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override
     {
         Texts[display] = std::string(text);
@@ -156,8 +158,7 @@ public:
     }
 
     std::deque<std::optional<std::string>> DialogAnswers;
-    bool CancelLoad = false;              // cancels every load after its first block
-    std::optional<std::string> Loading;   // the name of the file being read
+    bool CancelLoad = false;  // cancels every load after its first block
     std::optional<std::string> Answer = "";
     bool AnswerEnabled = false;
     std::map<quiz::TDisplay, std::string> Texts;

@@ -1,13 +1,10 @@
 #include "uAsk.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
@@ -16,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,8 +21,11 @@
 #include <utility>
 
 #include "Accessibility.h"
+#include "FileLoad.h"
 #include "MarkedAnswer.h"
 #include "MessageBox.h"
+#include "ModalRunner.h"
+#include "OpenDialog.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
 #include "uAbout.h"
@@ -39,54 +38,6 @@ constexpr QPoint WindowPlace(68, 124);
 constexpr int InfoTop = 40;
 constexpr int AboutLeft = 120;
 constexpr int AboutTop = 40;
-constexpr int ProgressSteps = 1000;
-constexpr std::chrono::milliseconds LoadEventInterval{20};
-
-// Qt's own dialog hands on a typed name with a wildcard as a file to open. Here, as in the dialogs of the
-// desktop, such a name filters the list instead, and the dialog stays open.
-class TOpenDialog : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-protected:
-    void accept() override
-    {
-        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const QString text = name ? name->text() : QString();
-        if (!text.contains(QLatin1Char('*')) && !text.contains(QLatin1Char('?'))) {
-            QFileDialog::accept();
-            return;
-        }
-        // A pattern may come with the folder to look in.
-        const QFileInfo typed(directory(), text);
-        setDirectory(typed.absolutePath());
-        // Named after itself, for the list of filters shows names only.
-        setNameFilter(QStringLiteral("%1 (%1)").arg(typed.fileName()));
-        name->setText(typed.fileName());
-    }
-};
-
-QFileDialog* NewOpenDialog(QWidget* parent)
-{
-    auto* dialog = new TOpenDialog(parent);
-    dialog->setObjectName(QStringLiteral("OpenDialog"));
-    // Read-only keeps the dialog from renaming or deleting files; the program writes none.
-    dialog->setOptions(QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
-    // Any name goes through unchanged, so that a missing file is reported by the quiz.
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(QStringLiteral("Text (*.txt)"));
-    dialog->setDefaultSuffix(QStringLiteral("txt"));
-    // Qt leaves the list of completions open when Return accepts a typed name; it would stay on screen and
-    // swallow the next key meant for the answer box. It must go as the dialog closes, before the event loop
-    // runs again: Qt drops the main window's activation that arrives while the list is still open, and the
-    // window then stays inactive, unheard by a screen reader.
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
-        for (QCompleter* completer : dialog->findChildren<QCompleter*>())
-            completer->popup()->hide();
-    });
-    return dialog;
-}
 
 QAction* NewItem(QMenu* menu, const QString& name, const QString& text)
 {
@@ -120,6 +71,8 @@ TAsk::TAsk()
 }
 
 TAsk::~TAsk() = default;
+
+void TAsk::SetProgressDelay(std::chrono::milliseconds delay) { Loading->SetProgressDelay(delay); }
 
 void TAsk::CreatePanel()
 {
@@ -158,6 +111,8 @@ void TAsk::CreatePanel()
     Anz_Fragen_L->setBuddy(Anz_Fragen);
     Anz_Richtige_L->setBuddy(Anz_Richtige);
     Accessibility = std::make_unique<TAccessibility>(*this, *Englisch);
+    Modal = std::make_unique<TModalRunner>(*this, *Englisch, *Accessibility);
+    Loading = std::make_unique<TFileLoad>(*this, *Modal);
 }
 
 void TAsk::CreateMenu()
@@ -170,7 +125,7 @@ void TAsk::CreateMenu()
     Abfragen1 = NewItem(Datei1, QStringLiteral("Abfragen1"), QStringLiteral("&Check"));
     Prfung1 = NewItem(Datei1, QStringLiteral("Prfung1"), QStringLiteral("&Exam"));
     Repeat1 = NewItem(Datei1, QStringLiteral("Repeat1"), QStringLiteral("&Repeat mistakes"));
-    EnableRepeat(false);
+    Repeat1->setEnabled(false);
     Exit1 = NewItem(Datei1, QStringLiteral("Exit1"), QStringLiteral("E&xit"));
     connect(Abfragen1, &QAction::triggered, this, [this] { Quiz.Abfragen1Click(); });
     connect(Prfung1, &QAction::triggered, this, [this] { Quiz.Prfung1Click(); });
@@ -288,7 +243,7 @@ void TAsk::About1Click()
     if (!About)
         return;
     About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
-    ExecModal(*About);
+    Modal->Exec(*About);
 }
 
 void TAsk::closeEvent(QCloseEvent* event)
@@ -308,32 +263,8 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// A command run inside another's modal loop would change the quiz under the code that waits for the loop
-// to end. A disabled action ignores every trigger, an accessibility tool's included, and keeps its check mark.
-int TAsk::ExecModal(QDialog& dialog)
-{
-    HoldCommands(true);
-    Accessibility->ModalOpening();
-    const int result = dialog.exec();
-    HoldCommands(false);
-    Accessibility->ModalClosed();
-    return result;
-}
-
-void TAsk::HoldCommands(bool hold)
-{
-    CommandsHeld += hold ? 1 : -1;
-    for (QAction* command : {Abfragen1, Prfung1, Exit1, N10Fragen, N25Fragen, N50Fragen, N100Fragen, Reverse1, About1})
-        command->setEnabled(CommandsHeld == 0);
-    EnableRepeat(RepeatAvailable);
-}
-
-// Repeat mistakes is held like the other commands, and besides only offered with mistakes to repeat.
-void TAsk::EnableRepeat(bool enabled)
-{
-    RepeatAvailable = enabled;
-    Repeat1->setEnabled(CommandsHeld == 0 && RepeatAvailable);
-}
+// Offered only with mistakes to repeat, and held like every command while a modal window is open.
+void TAsk::EnableRepeat(bool enabled) { Modal->SetCommandEnabled(*Repeat1, enabled); }
 
 std::optional<QString> TAsk::ExecOpenDialog()
 {
@@ -342,7 +273,7 @@ std::optional<QString> TAsk::ExecOpenDialog()
     if (!OpenDialog)
         OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
-    const int result = ExecModal(*OpenDialog);
+    const int result = Modal->Exec(*OpenDialog);
     if (result != QDialog::Accepted)
         return std::nullopt;
     LastFileName = OpenDialog->selectedFiles().value(0);
@@ -357,53 +288,9 @@ std::optional<std::string> TAsk::RunOpenDialog()
     return QFile::encodeName(*path).toStdString();
 }
 
-void TAsk::LoadStarted(std::string_view name)
+vocab::TLoadResult TAsk::LoadFile(std::string_view name, const TLoadJob& job)
 {
-    LoadName = QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-    LoadStart = std::chrono::steady_clock::now();
-}
-
-// Nothing shows while a load is quick. Once one takes long, the dialog shows and events are seen to between
-// blocks, often enough for the window to repaint and for Cancel to be heard at once, seldom enough to cost no time.
-bool TAsk::LoadProgress(std::uint64_t read, std::uint64_t size)
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (!Progress) {
-        if (now - LoadStart < ProgressDelay)
-            return true;
-        ShowProgress(size > 0);
-    } else if (now - EventsSeen < LoadEventInterval) {
-        return !Progress->wasCanceled();
-    }
-    if (size > 0)
-        Progress->setValue(static_cast<int>(std::min(read, size) * ProgressSteps / size));
-    QApplication::processEvents();
-    EventsSeen = std::chrono::steady_clock::now();
-    return !Progress->wasCanceled();
-}
-
-void TAsk::ShowProgress(bool sizeKnown)
-{
-    Progress = new QProgressDialog(QStringLiteral("Reading %1\u2026").arg(LoadName), QStringLiteral("Cancel"), 0,
-                                   sizeKnown ? ProgressSteps : 0, this);
-    Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setWindowTitle(QApplication::applicationName());
-    Progress->setWindowModality(Qt::ApplicationModal);
-    Progress->setAutoReset(false);
-    Progress->setAutoClose(false);
-    // Closed any way, it cancels the reading.
-    connect(Progress, &QDialog::rejected, Progress, &QProgressDialog::cancel);
-    HoldCommands(true);
-    Progress->show();
-}
-
-void TAsk::LoadEnded()
-{
-    if (!Progress)
-        return;
-    delete std::exchange(Progress, nullptr);
-    HoldCommands(false);
-    Accessibility->ModalClosed();
+    return Loading->Run(QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))), job);
 }
 
 QLabel* TAsk::Display(quiz::TDisplay display) const
@@ -484,7 +371,7 @@ void TAsk::ShowMistake(std::string_view text, quiz::TEncoding encoding, const qu
 void TAsk::ExecInfo(TMessageBox& box, int dx)
 {
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
-    ExecModal(box);
+    Modal->Exec(box);
 }
 
 // Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
@@ -502,7 +389,7 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
 {
     TMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding), this);
-    ExecModal(box);
+    Modal->Exec(box);
 }
 
 }  // namespace ui

@@ -22,13 +22,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QProgressDialog;
 
 namespace ui {
 
 class TAbout;
 class TAccessibility;
+class TFileLoad;
 class TMessageBox;
+class TModalRunner;
 class TWrapLabel;
 
 class TAsk : public QMainWindow, public quiz::IAskView {
@@ -46,13 +47,10 @@ public:
     void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
     const quiz::TQuiz& QuizState() const { return Quiz; }
     // How long reading a file may take before its progress shows.
-    static constexpr std::chrono::milliseconds DefaultProgressDelay{250};
-    void SetProgressDelay(std::chrono::milliseconds delay) { ProgressDelay = delay; }
+    void SetProgressDelay(std::chrono::milliseconds delay);
 
     std::optional<std::string> RunOpenDialog() override;
-    void LoadStarted(std::string_view name) override;
-    bool LoadProgress(std::uint64_t read, std::uint64_t size) override;
-    void LoadEnded() override;
+    vocab::TLoadResult LoadFile(std::string_view name, const TLoadJob& job) override;
     void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override;
     std::optional<std::string> ReadAnswer(quiz::TEncoding encoding) override;
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit) override;
@@ -87,11 +85,6 @@ private:
     void Exit1Click();
     void About1Click();
 
-    // Every modal window runs through here: no menu command may run inside it, and a screen reader's user
-    // is back in the answer box after it.
-    int ExecModal(QDialog& dialog);
-    void HoldCommands(bool hold);
-    void ShowProgress(bool sizeKnown);
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
     QString SpokenCounts() const;
@@ -126,21 +119,16 @@ private:
     QAction* Reverse1 = nullptr;
     QMenu* Help = nullptr;
     QAction* About1 = nullptr;
-    int CommandsHeld = 0;  // modal windows open
-    bool RepeatAvailable = false;
 
     QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;
     TFileChooser ChooseFile;
     TAbout* About = nullptr;
 
-    std::chrono::milliseconds ProgressDelay = DefaultProgressDelay;
-    QString LoadName;
-    std::chrono::steady_clock::time_point LoadStart;
-    std::chrono::steady_clock::time_point EventsSeen;  // last during the reading
-    QProgressDialog* Progress = nullptr;               // while a long reading shows
-
     std::unique_ptr<TAccessibility> Accessibility;
+    // Every modal window runs through it.
+    std::unique_ptr<TModalRunner> Modal;
+    std::unique_ptr<TFileLoad> Loading;
     quiz::TQuiz Quiz;
 };
 

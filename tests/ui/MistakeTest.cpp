@@ -89,6 +89,17 @@ TEST_F(AskTest, MistakesAreRepeatedFromMemoryAndTheItemIsHeldLikeTheOthers)
     Start("Abfragen1", (Dir.Path / "missing.txt").string());
     EXPECT_TRUE(heldWhileOpen);
     EXPECT_TRUE(repeat->isEnabled());
+    // Withdrawn or offered while a message is open, it changes only once the message has closed.
+    for (const bool offered : {false, true}) {
+        bool stillHeld = false;
+        Watcher.WhileOpen = [&](QWidget&) {
+            Ask.EnableRepeat(offered);
+            stillHeld = !repeat->isEnabled();
+        };
+        Start("Abfragen1", (Dir.Path / "missing.txt").string());
+        EXPECT_TRUE(stillHeld) << offered;
+        EXPECT_EQ(repeat->isEnabled(), offered);
+    }
     Watcher.WhileOpen = nullptr;
 
     NextFile = QStringLiteral("never asked for");

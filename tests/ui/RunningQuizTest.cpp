@@ -1,9 +1,13 @@
 // What a running quiz keeps and what it lets go: the answer box between questions and quizzes.
+#include <QAccessible>
+#include <QMenu>
 #include <QProgressDialog>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <tuple>
 
 #include "UiTestSupport.h"
@@ -52,6 +56,12 @@ TEST_F(AskTest, NoCommandRunsWhileAMessageIsOpen)
         return other;
     });
     const char* const commands[] = {"Abfragen1", "Prfung1", "N50Fragen", "Reverse1", "About1", "Exit1"};
+    // An item added to a menu later is held too, and one the window disabled stays so.
+    QAction* added = Get<QMenu>("Options1")->addAction(QStringLiteral("Added"));
+    QAction* disabled = Get<QMenu>("Datei1")->addAction(QStringLiteral("Disabled"));
+    disabled->setEnabled(false);
+    int addedRuns = 0;
+    QObject::connect(added, &QAction::triggered, [&] { ++addedRuns; });
     std::vector<QString> opened;
     Watcher.WhileOpen = [&](QWidget& message) {
         // A window a command opens is noted and closed, so that the test fails rather than waits.
@@ -68,6 +78,8 @@ TEST_F(AskTest, NoCommandRunsWhileAMessageIsOpen)
             EXPECT_FALSE(Get<QAction>(command)->isEnabled()) << command;
             Get<QAction>(command)->trigger();
         }
+        EXPECT_FALSE(added->isEnabled());
+        added->trigger();
     };
     Answer("Ha");
 
@@ -85,8 +97,11 @@ TEST_F(AskTest, NoCommandRunsWhileAMessageIsOpen)
     EXPECT_EQ(Quiz().ExamSize(), 10);
 
     Watcher.WhileOpen = nullptr;
+    EXPECT_EQ(addedRuns, 0);
     for (const char* command : commands)
         EXPECT_TRUE(Get<QAction>(command)->isEnabled()) << command;
+    EXPECT_TRUE(added->isEnabled());
+    EXPECT_FALSE(disabled->isEnabled());
     ASSERT_TRUE(AnswerBoxHasFocus());
     Answer("Haus");
     EXPECT_EQ(Text("Deutsch"), "tree");
@@ -118,6 +133,21 @@ struct TProgressCase {
     int Value;    // after a quarter of the file, where the size is known
 };
 
+// A job that reads the first quarter of a file of the given size, then waits until it is let go or cancelled.
+vocab::TLoadResult ReadUntil(const vocab::TLoadProgress& progress, std::uint64_t size, const std::atomic<bool>& letGo)
+{
+    vocab::TLoadResult result;
+    result.Status = vocab::TLoadStatus::Cancelled;
+    while (progress(1 << 20, size)) {
+        if (letGo) {
+            result.Status = vocab::TLoadStatus::Loaded;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return result;
+}
+
 }  // namespace
 
 // The window as the quiz drives it while a file is read, with no stand-in user to close what shows.
@@ -128,32 +158,41 @@ TEST(LoadProgress, ShowsTheShareReadOrABusyBarAndCancelStopsTheReading)
         SCOPED_TRACE(c.Name);
         ui::TAsk ask;
         ask.show();
+        const TProgressSpy spy;
+        // Let go once the event loop has turned while the file is read: the dialog has had its chance to show.
         ask.SetProgressDelay(std::chrono::hours(1));
-        ask.LoadStarted("words.txt");
-        EXPECT_TRUE(ask.LoadProgress(1 << 20, c.Size));
-        EXPECT_EQ(ask.findChild<QProgressDialog*>(), nullptr) << "shown before its time";
-        ask.LoadEnded();
+        std::atomic<bool> turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        const auto quick =
+            ask.LoadFile("words.txt", [&](const auto& progress) { return ReadUntil(progress, c.Size, turned); });
+        EXPECT_EQ(quick.Status, vocab::TLoadStatus::Loaded);
+        EXPECT_EQ(spy.Shown, 0) << "shown before its time";
 
         ask.SetProgressDelay(std::chrono::milliseconds(0));
-        ask.LoadStarted("big words.txt");
-        EXPECT_TRUE(ask.LoadProgress(1 << 20, c.Size));
-        auto* dialog = ask.findChild<QProgressDialog*>();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
-        EXPECT_EQ(dialog->labelText(), "Reading big words.txt\u2026");
-        EXPECT_EQ(dialog->maximum(), c.Maximum);
-        if (c.Maximum > 0) {
-            EXPECT_EQ(dialog->value(), c.Value);
-        }
-        EXPECT_FALSE(ask.findChild<QAction*>("Abfragen1")->isEnabled()) << "no command while it shows";
-
-        auto* cancel = dialog->findChild<QPushButton*>();
-        ASSERT_NE(cancel, nullptr);
-        EXPECT_EQ(cancel->text(), "Cancel");
-        cancel->click();
-        EXPECT_FALSE(ask.LoadProgress(2 << 20, c.Size)) << "the next block ends the reading";
-        ask.LoadEnded();
+        bool seen = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = ask.findChild<QProgressDialog*>();
+            if (seen || !dialog || !dialog->isVisible())
+                return;
+            seen = true;
+            EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+            EXPECT_EQ(dialog->labelText(), "Reading big words.txt…");
+            // The bar follows the reading a moment later.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return dialog->maximum() == c.Maximum && (c.Maximum == 0 || dialog->value() == c.Value); }));
+            EXPECT_FALSE(ask.findChild<QAction*>("Abfragen1")->isEnabled()) << "no command while it shows";
+            auto* cancel = dialog->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), "Cancel");
+            cancel->click();
+        });
+        look.start(5);
+        const std::atomic<bool> never = false;
+        const auto slow =
+            ask.LoadFile("big words.txt", [&](const auto& progress) { return ReadUntil(progress, c.Size, never); });
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(slow.Status, vocab::TLoadStatus::Cancelled);
         EXPECT_EQ(ask.findChild<QProgressDialog*>(), nullptr);
         EXPECT_TRUE(ask.findChild<QAction*>("Abfragen1")->isEnabled());
     }
@@ -166,23 +205,39 @@ struct TCancelCase {
 
 void PrintTo(const TCancelCase& c, std::ostream* out) { *out << c.Name; }
 
-class CancelTest : public AskTest, public ::testing::WithParamInterface<TCancelCase> {};
-
-TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
-{
+// A check on its first question, answered wrong once, with something typed: what a load of another file must
+// leave as it is.
+class LoadTest : public AskTest {
+protected:
     // Gigabytes without a line end, sparse so that writing it costs nothing: reading it whole takes seconds,
     // far longer than the stand-in user takes to cancel.
-    const std::string huge = Write("huge.txt", "question\t");
-    ASSERT_EQ(::truncate(huge.c_str(), std::int64_t{4} << 30), 0);
-    Start("Abfragen1", Write("words.txt", Words));
-    Answer("Hau");
-    TypeText(Englisch(), "Ha");
-    const auto state = [this] {
+    std::string WriteHuge()
+    {
+        const std::string huge = Write("huge.txt", "question\t");
+        EXPECT_EQ(::truncate(huge.c_str(), std::int64_t{4} << 30), 0);
+        return huge;
+    }
+    auto State()
+    {
         return std::tuple(Text("Action"), Text("Deutsch"), Text("Anz_Fragen"), Text("Anz_Richtige"), Englisch()->text(),
                           Englisch()->isEnabled(), Quiz().Table().FileName, Quiz().QuestionNo(), Quiz().CorrectCount(),
                           Quiz().FailCount());
-    };
-    const auto before = state();
+    }
+    auto StartWithATypo()
+    {
+        Start("Abfragen1", Write("words.txt", Words));
+        Answer("Hau");
+        TypeText(Englisch(), "Ha");
+        return State();
+    }
+};
+
+class CancelTest : public LoadTest, public ::testing::WithParamInterface<TCancelCase> {};
+
+TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
+{
+    const std::string huge = WriteHuge();
+    const auto before = StartWithATypo();
 
     Ask.SetProgressDelay(std::chrono::milliseconds(0));
     QString label;
@@ -191,6 +246,8 @@ TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
         if (auto* dialog = qobject_cast<QProgressDialog*>(&window)) {
             label = dialog->labelText();
             GetParam().Cancel(*dialog);
+            // Before the stand-in user closes it anyway.
+            EXPECT_TRUE(dialog->wasCanceled());
         }
     };
     Start("Abfragen1", huge);
@@ -198,7 +255,7 @@ TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
     ASSERT_EQ(Watcher.Seen.size(), 1u) << "the dialog, and no message after it";
     EXPECT_EQ(Watcher.Seen[0].Class, "QProgressDialog");
     EXPECT_EQ(label, "Reading huge.txt\u2026");
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(State(), before);
     EXPECT_EQ(Ask.findChild<QProgressDialog*>(), nullptr);
     ASSERT_TRUE(AnswerBoxHasFocus());
     Answer("us");
@@ -217,17 +274,72 @@ INSTANTIATE_TEST_SUITE_P(
         TCancelCase{"Escape", [](QProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(AskTest, AQuickLoadShowsNoProgress)
+struct THeldReturnCase {
+    const char* Name;
+    std::chrono::milliseconds ProgressDelay;
+    bool DialogShows;
+};
+
+void PrintTo(const THeldReturnCase& c, std::ostream* out) { *out << c.Name; }
+
+class HeldReturnTest : public LoadTest, public ::testing::WithParamInterface<THeldReturnCase> {};
+
+// The Return that accepts the file dialog repeats while the file is read, first into the main window, then
+// into the progress dialog. The window answers a screen reader meanwhile, and Escape cancels at any time.
+TEST_P(HeldReturnTest, AReturnHeldIntoALoadNeitherCancelsNorAnswersAndEscapeCancels)
 {
-    Ask.SetProgressDelay(ui::TAsk::DefaultProgressDelay);
-    const TProgressSpy spy;
-    const auto started = std::chrono::steady_clock::now();
-    Start("Abfragen1", Write("words.txt", Words));
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(Text("Deutsch"), "house");
-    // Only a machine that stalled the load past the delay may show the dialog.
-    if (took < ui::TAsk::DefaultProgressDelay) {
-        EXPECT_EQ(spy.Shown, 0);
+    const std::string huge = WriteHuge();
+    const auto before = StartWithATypo();
+    const QString description = Englisch()->accessibleDescription();
+    Ask.SetProgressDelay(GetParam().ProgressDelay);
+    bool pressed = false;
+    bool stillReading = false;
+    QString describedMeanwhile;
+    // The file is read while the commands are held.
+    const auto reading = [this] { return !Get<QAction>("Abfragen1")->isEnabled(); };
+    const auto holdReturn = [&](QWidget& window) {
+        pressed = true;
+        describedMeanwhile = QAccessible::queryAccessibleInterface(Englisch())->text(QAccessible::Description);
+        // Keys go where the focus is once the window is active.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
+        QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(focus, &again);
+        }
+        auto* dialog = Ask.findChild<QProgressDialog*>();
+        stillReading = reading() && (!dialog || (dialog->isVisible() && !dialog->wasCanceled()));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        if (dialog) {
+            EXPECT_TRUE(dialog->wasCanceled());
+        }
+    };
+    QTimer look;
+    if (GetParam().DialogShows) {
+        Watcher.WhileOpen = [&](QWidget& window) {
+            if (qobject_cast<QProgressDialog*>(&window))
+                holdReturn(window);
+        };
+    } else {
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!pressed && reading())
+                holdReturn(Ask);
+        });
+        look.start(5);
     }
-    EXPECT_TRUE(Watcher.Seen.empty());
+    Watcher.Seen.clear();
+    Start("Abfragen1", huge);
+
+    ASSERT_TRUE(pressed) << "the window took no input while the file was read";
+    EXPECT_TRUE(stillReading);
+    EXPECT_EQ(describedMeanwhile, description);
+    EXPECT_EQ(Watcher.Seen.size(), GetParam().DialogShows ? 1u : 0u) << "no message after the load";
+    EXPECT_EQ(State(), before);
+    EXPECT_FALSE(reading());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, HeldReturnTest,
+                         ::testing::Values(THeldReturnCase{"BeforeTheProgressShows", std::chrono::hours(1), false},
+                                           THeldReturnCase{"IntoTheProgress", std::chrono::milliseconds(0), true}),
+                         [](const auto& info) { return std::string(info.param.Name); });

@@ -179,6 +179,23 @@ TEST_F(ScreenReaderTest, TheWindowIsActiveWithTheAnswerBoxFocusedAfterEveryModal
     }
 }
 
+// The focus coming back from the file dialog says the first question; a notification as well, once the file has
+// been read, would say it twice.
+TEST_F(ScreenReaderTest, TheFirstQuestionAfterTheFileDialogIsSpokenThroughTheAnswerBoxAlone)
+{
+    Ask.SetFileChooser({});
+    const std::string words = Write("words.txt", "house\tHaus\r\n");
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(words));
+        static_cast<QDialog&>(dialog).accept();
+    };
+    Get<QAction>("Abfragen1")->trigger();
+    EXPECT_EQ(Text("Deutsch"), "house");
+    EXPECT_EQ(Recorder.Notices, std::vector<TNotice>{});
+    EXPECT_EQ(Description(), "Question : house. Question number : 1/1. Correct answers : 0/0  (0%)");
+    EXPECT_TRUE(FocusCameBack());
+}
+
 // A screen reader that hears of a change to the answer box while no window is active takes the box for one it
 // has read, and says nothing when the focus comes back to it.
 TEST_F(ScreenReaderTest, TheWindowIsBackBeforeTheAnswerBoxChangesAfterAMessage)
@@ -220,7 +237,7 @@ TEST_F(ScreenReaderTest, TheWindowComesBackBetweenTwoMessagesInARow)
 
 // The key that closed a message is often still down when the next message shows. A screen reader hears of it
 // only once it is let go, and if that is after the next message has shown, it takes that for the one it has
-// read and says only its button. Whatever else is typed meanwhile must not reach the window.
+// read and says only its button. Whatever else is typed meanwhile must not reach the window before it.
 TEST_F(ScreenReaderTest, AMessageRightAfterAnotherWaitsForTheKeyToBeLetGo)
 {
     struct TTyped : QObject {
@@ -234,24 +251,89 @@ TEST_F(ScreenReaderTest, AMessageRightAfterAnotherWaitsForTheKeyToBeLetGo)
     Englisch()->installEventFilter(&typed);
     bool released = false;
     bool releasedBeforeSecond = false;
+    int typedBeforeSecond = -1;
+    // Plays the learner between the two messages: types on, then lets the key go, as a screen reader passes
+    // it on.
+    QTimer learner;
+    QObject::connect(&learner, &QTimer::timeout, [&] {
+        if (released || Watcher.Seen.size() != 1 || QApplication::activeModalWidget())
+            return;
+        QTest::sendKeyEvent(QTest::Press, Englisch(), Qt::Key_X, QStringLiteral("x"), Qt::NoModifier);
+        released = true;
+        QKeyEvent letGo(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(Englisch(), &letGo);
+    });
     Watcher.WhileOpen = [&](QWidget& message) {
         if (Watcher.Seen.size() == 2) {
             releasedBeforeSecond = released;
+            typedBeforeSecond = typed.Keys;
             return;
         }
         QTest::sendKeyEvent(QTest::Press, &message, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
-        QTimer::singleShot(50, Englisch(), [this] {
-            QTest::sendKeyEvent(QTest::Press, Englisch(), Qt::Key_X, QStringLiteral("x"), Qt::NoModifier);
-        });
-        QTimer::singleShot(150, Englisch(), [&] {
-            released = true;
-            QTest::sendKeyEvent(QTest::Release, Englisch(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
-        });
+        learner.start(5);
     };
     // "Table contains some invalid Datasets", then "Not enough words to start a exam".
     Start("Prfung1", Write("few.txt", "a\tb\r\nc\r\n"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }));
     EXPECT_EQ(Watcher.Seen.size(), 2u);
     EXPECT_TRUE(releasedBeforeSecond);
-    EXPECT_EQ(typed.Keys, 0);
+    EXPECT_EQ(typedBeforeSecond, 0);
+}
+
+namespace {
+
+// Runs the action once, when the main window is activated again after a modal window: inside the wait for
+// the window to come back, while the quiz call that showed the window is still on the stack.
+class TOnComeBack : public QObject {
+public:
+    TOnComeBack(QWidget& window, std::function<void()> action) : Action(std::move(action))
+    {
+        window.installEventFilter(this);
+    }
+    bool Done = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && !Done && !QApplication::activeModalWidget()) {
+            Done = true;
+            Action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> Action;
+};
+
+}  // namespace
+
+// An accessibility tool may trigger a menu item at any moment. Run inside the answer, a new check would take
+// the old answer's wrong try as its own.
+TEST_F(ScreenReaderTest, ACommandWhileTheWindowComesBackStartsNothingInsideTheAnswer)
+{
+    Start("Abfragen1", Write("words.txt", "house\tHaus\r\ntree\tBaum\r\n"));
+    const std::string other = Write("other.txt", "one\tuno\r\n");
+    const TOnComeBack command(Ask, [&] {
+        NextFile = QString::fromStdString(other);
+        Get<QAction>("Abfragen1")->trigger();
+    });
+    Answer("Ha");
+    ASSERT_TRUE(command.Done);
+    ExpectSeen(Watcher.Seen, {Info("Solution : Haus", 170)});
+    EXPECT_EQ(Text("Action"), "Check : words.txt");
+    Answer("Haus");
+    EXPECT_EQ(std::tuple(Text("Deutsch"), Text("Anz_Fragen"), Text("Anz_Richtige")),
+              std::tuple(QStringLiteral("tree"), QStringLiteral("2/2"), QStringLiteral("0/1  (0%)")));
+}
+
+// A learner who knows the answer after the solution types it at once; no key may be lost or come out of turn.
+TEST_F(ScreenReaderTest, KeysTypedWhileTheWindowComesBackAllArriveInOrder)
+{
+    Start("Abfragen1", Write("words.txt", "house\tHaus\r\ntree\tBaum\r\n"));
+    const TOnComeBack typing(Ask, [&] { Answer("Haus"); });
+    Answer("Ha");
+    ASSERT_TRUE(typing.Done);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Text("Deutsch") == "tree"; })) << Text("Deutsch").toStdString();
+    EXPECT_EQ(Text("Anz_Richtige"), "0/1  (0%)");
+    EXPECT_EQ(Englisch()->text(), "");
 }
