@@ -192,7 +192,7 @@ bool ExceedsKeepLimit(const TModel& model, std::uint64_t keepLimit)
 {
     if (model.Datasets.empty())
         return false;
-    const std::uint64_t index = (model.Datasets.size() + 1) * sizeof(std::uint32_t);
+    const std::uint64_t index = model.Datasets.size() * sizeof(std::uint32_t);
     return model.KeptBytes + index + 2 * SideLimit + 2 + sizeof(std::uint32_t) > keepLimit;
 }
 

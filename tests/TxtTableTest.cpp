@@ -157,6 +157,38 @@ TEST(LoadTable, EndsLinesAtLfOnlyInATextWithoutCr)
     ExpectReads(cases);
 }
 
+// The kept text lies in blocks; a dataset must come back whole wherever one ends, also where an invalid line keeps
+// nothing and after the UTF-8 cut has moved the datasets down their blocks.
+TEST(LoadTable, KeepsDatasetsWholeAcrossTextBlocks)
+{
+    TTempDir dir;
+    const std::string cutSide = X254 + "\xC3\xA9" + "tail";
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        std::string bytes;
+        TPairs expected;
+        for (int i = 0; bytes.size() < 3 * TTextBlocks::BlockSize; ++i) {
+            const std::string number = std::to_string(i);
+            if (i % 7 == 0) {
+                bytes += "no tab " + number;
+                expected.emplace_back(Invalid, "");
+            } else if (i % 7 == 1) {
+                bytes += number + "\t" + cutSide;
+                expected.emplace_back(number, X254);
+            } else {
+                // Lengths up to past the 255-byte cut, so that lines end at every place in a block.
+                const std::string side((i * 37) % 300, 'q');
+                bytes += side + number + "\t" + number;
+                expected.emplace_back((side + number).substr(0, MaxSideLength), number);
+            }
+            bytes += lineEnd;
+        }
+        TTxtTable table;
+        ASSERT_EQ(table.LoadTable(dir.Write("blocks.txt", bytes)).Status, TLoadStatus::Loaded);
+        EXPECT_EQ(table.Encoding, TEncoding::Utf8);
+        EXPECT_TRUE(Datasets(table) == expected) << "line end " << lineEnd.size();
+    }
+}
+
 namespace {
 
 // The bytes of a UTF-16 file with its byte-order mark.
