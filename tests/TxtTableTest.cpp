@@ -131,6 +131,11 @@ TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
         {"single-byte text cuts at 255 bytes", X254 + "\xC3\xA9\tb\r\n\xFF\t", {{X254 + "\xC3", "b"}, {"\xFF", ""}}, false, w},
         {"half a utf-16 mark", "\xFF", {{Invalid, ""}}, true, w},
         {"a utf-16 mark counts only at the start", "x\xFF\xFE\ty", {{"x\xFF\xFE", "y"}}, false, w},
+        {"a utf-8 mark is not part of the first line", "\xEF\xBB\xBFhouse\tHaus\r\n", {{"house", "Haus"}}, false, u},
+        {"a utf-8 mark alone", "\xEF\xBB\xBF", {}, false, u},
+        {"a utf-8 mark counts only at the start", "a\tb\n\xEF\xBB\xBF" "c\td", {{"a", "b"}, {"\xEF\xBB\xBF" "c", "d"}}, false, u},
+        {"a utf-8 mark before a latin-1 text", "\xEF\xBB\xBFh\xE4us\tmaison", {{"h\xE4us", "maison"}}, false, w},
+        {"two bytes of a utf-8 mark", "\xEF\xBB\tx", {{"\xEF\xBB", "x"}}, false, w},
     };
     ExpectReads(cases);
 }

@@ -525,8 +525,8 @@ TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
     TLoadResult result;
     result.Status = TLoadStatus::Loaded;
     for (std::uint64_t read = 0;;) {
-        // The first block holds the byte-order mark whole, if there is one.
-        const ssize_t got = ReadBlock(file.Fd, block, read == 0 ? 2 : 1);
+        // The first block holds a byte-order mark whole, if there is one.
+        const ssize_t got = ReadBlock(file.Fd, block, read == 0 ? Utf8Mark.size() : 1);
         if (got < 0) {
             result.Status = TLoadStatus::ReadFailed;
             result.Reason = SystemReason(errno);
@@ -542,6 +542,9 @@ TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
             if (const auto bigEndian = Utf16BigEndian(text)) {
                 utf16.emplace(*bigEndian);
                 text.remove_prefix(2);
+            } else if (text.starts_with(Utf8Mark)) {
+                // Only marks the file as UTF-8; the text itself still decides its encoding.
+                text.remove_prefix(Utf8Mark.size());
             }
             // Each UTF-16 unit of two bytes becomes at most three of UTF-8.
             Text.Expect(utf16 ? size / 2 * 3 : size);
