@@ -388,22 +388,27 @@ int Run(const TSettings& settings)
                             times.MedianOf("Floor/" + loadSizes.front().Label), 2.0, Duration, "CR LF floor"));
     const auto largeBytes = static_cast<double>(std::filesystem::file_size(large));
     const auto hugeBytes = static_cast<double>(std::filesystem::file_size(huge));
-    figures.push_back(Ratio("Load " + hugeSize.Label + " (" + Bytes(hugeBytes) + ")", times.MedianOf("Load/" + hugeSize.Label),
-                            times.MedianOf("Floor/" + hugeSize.Label), 1.3, Duration, "floor"));
-    figures.push_back(CostPerLineFigure(times, hugeSize.Label, settings.HugeLines, loadSizes.front().Label, settings.LargeLines));
+    figures.push_back(Ratio("Load " + hugeSize.Label + " (" + Bytes(hugeBytes) + ")",
+                            times.MedianOf("Load/" + hugeSize.Label), times.MedianOf("Floor/" + hugeSize.Label), 1.3,
+                            Duration, "floor"));
+    figures.push_back(
+        CostPerLineFigure(times, hugeSize.Label, settings.HugeLines, loadSizes.front().Label, settings.LargeLines));
     figures.push_back(Ratio("Peak RSS growth loading " + loadSizes.front().Label + ", vs file size", loadedLarge - idle, largeBytes,
                             2.0, Bytes, "file"));
-    figures.push_back(Ratio("Peak RSS growth loading " + hugeSize.Label + ", vs file size", loadedHuge - idle, hugeBytes, 1.15,
-                            Bytes, "file"));
+    figures.push_back(Ratio("Peak RSS growth loading " + hugeSize.Label + ", vs file size", loadedHuge - idle,
+                            hugeBytes, 1.15, Bytes, "file"));
     figures.push_back(Ratio("Peak RSS growth loading " + Grouped(settings.ShortLines) + " lines \"a<TAB>b\" (" +
-                                Bytes(static_cast<double>(std::filesystem::file_size(shortLines))) + "), vs the floor's",
+                                Bytes(static_cast<double>(std::filesystem::file_size(shortLines))) +
+                                "), vs the floor's",
                             loadedShort - idle, floorShort - idle, 1.1, Bytes, "floor"));
     figures.push_back({"Peak RSS growth loading one " + Bytes(static_cast<double>(settings.LongLineBytes)) +
                            " line without a line end",
                        Bytes(loadedLongLine) + " vs " + Bytes(idle) + " loading nothing", (loadedLongLine - idle) / (1 << 20), " MiB", 16});
     figures.push_back(AnswerFigure(times, settings));
-    figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp, 1.05, Duration, "minimal"));
-    figures.push_back(Ratio("Peak RSS once idle, vs the minimal program", idlePeak, minimalIdlePeak, 1.05, Bytes, "minimal"));
+    figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp,
+                            1.05, Duration, "minimal"));
+    figures.push_back(
+        Ratio("Peak RSS once idle, vs the minimal program", idlePeak, minimalIdlePeak, 1.05, Bytes, "minimal"));
     TFigure answering{"Peak RSS growth over " + Grouped(settings.AnswersForMemory) +
                           " right answers typed into the window",
                       "not measured", std::nullopt, " MiB", 1};

@@ -143,7 +143,7 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian)
 std::string TextOf(std::string_view file)
 {
     constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
-    std::string text = BeginsWithUtf16Mark(file)   ? DecodeUtf16(file.substr(2), file[0] == '\xFE')
+    std::string text = BeginsWithUtf16Mark(file)    ? DecodeUtf16(file.substr(2), file[0] == '\xFE')
                        : file.starts_with(utf8Mark) ? std::string(file.substr(utf8Mark.size()))
                                                     : std::string(file);
     text.resize(std::min(text.size(), text.find('\x1a')));
