@@ -192,6 +192,17 @@ TEST(LoadTable, KeepsDatasetsWholeAcrossTextBlocks)
         EXPECT_EQ(table.Encoding, TEncoding::Utf8);
         EXPECT_TRUE(Datasets(table) == expected) << "line end " << lineEnd.size();
     }
+
+    // More datasets than one chunk of the index holds.
+    const auto count = static_cast<int>(TDatasetEnds::ChunkSize) + 3;
+    TTxtTable table;
+    ASSERT_EQ(table.LoadTable(dir.Write("many.txt", NumberedDatasets(count))).Status, TLoadStatus::Loaded);
+    ASSERT_EQ(table.Count, count);
+    for (const int i : {0, count / 2, count - 2, count - 1}) {
+        ASSERT_TRUE(table.GotoDataset(i));
+        EXPECT_EQ(table.GetQuestion(), "q" + std::to_string(i));
+        EXPECT_EQ(table.GetSolution(), "s" + std::to_string(i));
+    }
 }
 
 namespace {

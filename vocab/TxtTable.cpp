@@ -402,13 +402,13 @@ private:
             HasInvalid = true;
             text.Truncate(LineStart);
         }
-        Table.Ends.push_back(static_cast<std::uint32_t>(text.End()));
+        Table.Ends.PushBack(static_cast<std::uint32_t>(text.End()));
         ++Table.Count;
         // Only the slow path counts the length; a line on the fast path is short anyway.
         SomeLineLong = SomeLineLong || Line.Length > MaxSideLength;
         InLine = false;
         Line = {};
-        const std::uint64_t kept = text.Used() + Table.Ends.size() * sizeof(std::uint32_t);
+        const std::uint64_t kept = text.Used() + Table.Ends.Size() * sizeof(std::uint32_t);
         // The next line adds at most a whole line and its end, after a new block's unused room at worst; stop
         // before it could overflow the limit or a position.
         TooLarge = kept + MaxKeptLine + sizeof(std::uint32_t) > Table.KeepLimit ||
@@ -423,7 +423,8 @@ private:
         auto& text = Table.Text;
         std::uint64_t kept = 0;
         std::uint64_t previousEnd = 0;
-        for (std::uint32_t& end : Table.Ends) {
+        for (std::size_t i = 0; i < Table.Ends.Size(); ++i) {
+            std::uint32_t& end = Table.Ends[i];
             const TTxtDataset dataset = SplitDataset(text.Dataset(previousEnd, end));
             previousEnd = end;
             if (dataset.Valid) {
@@ -595,7 +596,20 @@ void TTxtTable::FreeTable()
 void TTxtTable::Release()
 {
     Text.Clear();
-    std::deque<std::uint32_t>().swap(Ends);
+    Ends.Clear();
+}
+
+void TDatasetEnds::PushBack(std::uint32_t end)
+{
+    if (Size_ == Chunks.size() * ChunkSize)
+        Chunks.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(ChunkSize));
+    (*this)[Size_++] = end;
+}
+
+void TDatasetEnds::Clear()
+{
+    std::vector<std::unique_ptr<std::uint32_t[]>>().swap(Chunks);
+    Size_ = 0;
 }
 
 void TTextBlocks::Expect(std::uint64_t bytes)

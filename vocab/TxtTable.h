@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +82,23 @@ private:
     std::uint64_t Unused = 0;  // positions that blocks before the last did not fill
 };
 
+// One 32-bit end per dataset, in chunks that never move, each large enough that the system gives it pages of its own,
+// which cost nothing until written, and takes them back when it is freed.
+class TDatasetEnds {
+public:
+    static constexpr std::size_t ChunkSize = std::size_t{1} << 18;
+
+    void PushBack(std::uint32_t end);
+    std::size_t Size() const { return Size_; }
+    std::uint32_t& operator[](std::size_t i) { return Chunks[i / ChunkSize][i % ChunkSize]; }
+    std::uint32_t operator[](std::size_t i) const { return Chunks[i / ChunkSize][i % ChunkSize]; }
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<std::uint32_t[]>> Chunks;
+    std::size_t Size_ = 0;
+};
+
 class TTxtTable {
 public:
     // Room for the kept texts and their index; a larger table is refused rather than exhausting memory.
@@ -112,9 +128,9 @@ private:
 
     // Each dataset is kept as question, TAB, solution, one after the other; an invalid line keeps nothing, which
     // splits back into the placeholder. Dataset i ends at Ends[i] and starts where dataset i - 1 ends, or at the
-    // start of its own block if that comes later. A deque grows in fixed chunks, so the index is never copied either.
+    // start of its own block if that comes later.
     TTextBlocks Text;
-    std::deque<std::uint32_t> Ends;
+    TDatasetEnds Ends;
 };
 
 }  // namespace vocab
