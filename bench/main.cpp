@@ -38,6 +38,8 @@ struct TSettings {
     std::int64_t ShortLines = 10'000'000;
     std::uint64_t LongLineBytes = std::uint64_t{200} << 20;
     int Repetitions = 9;
+    // Each load of the largest file takes a second or more, so fewer of them keep the run short.
+    int HugeRepetitions = 5;
     double MinSeconds = 0.5;
     std::int64_t AnswersTimed = 1'000;
     std::int64_t AnswersBeforeMemory = 1'000;
@@ -55,7 +57,7 @@ struct TSettings {
         s.AnswersTimed = 100;
         s.AnswersBeforeMemory = 10;
         s.AnswersForMemory = 100;
-        s.Repetitions = s.MemoryRuns = s.StartUpRuns = 1;
+        s.Repetitions = s.HugeRepetitions = s.MemoryRuns = s.StartUpRuns = 1;
         s.StartUpWarmUps = 0;
         s.MinSeconds = 1e-6;
         return s;
@@ -317,8 +319,8 @@ int Run(const TSettings& settings)
         std::filesystem::path File;
     };
     const TLoadSize hugeSize{Grouped(settings.HugeLines) + " lines", huge};
-    RegisterFloor(hugeSize.Label, huge.string(), settings.Repetitions, settings.MinSeconds);
-    RegisterLoad(hugeSize.Label, huge.string(), settings.Repetitions, settings.MinSeconds);
+    RegisterFloor(hugeSize.Label, huge.string(), settings.HugeRepetitions, settings.MinSeconds);
+    RegisterLoad(hugeSize.Label, huge.string(), settings.HugeRepetitions, settings.MinSeconds);
     std::vector<TLoadSize> loadSizes = {{Grouped(settings.LargeLines) + " lines", large}};
     if (!settings.Smoke) {
         loadSizes.push_back({Grouped(settings.MediumLines) + " lines", medium});
