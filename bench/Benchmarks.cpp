@@ -15,11 +15,7 @@
 
 namespace bench {
 
-namespace {
-
-// Reads the file in the reader's blocks, finds each CR with memchr and appends the bytes of every line
-// to one buffer reserved at the file's size; returns the bytes kept, or -1.
-std::int64_t FloorLoad(const std::string& path)
+std::int64_t FloorLoad(const std::string& path, std::vector<std::uint32_t>* ends)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -28,6 +24,9 @@ std::int64_t FloorLoad(const std::string& path)
     ::fstat(fd, &info);
     std::string kept;
     kept.reserve(static_cast<std::size_t>(info.st_size));
+    // Fresh pages cost nothing until written, so room for as many lines as there can be is only room.
+    if (ends)
+        ends->reserve(static_cast<std::size_t>(info.st_size) / 2 + 1);
     std::vector<char> block(vocab::ReadBlockSize);
     ssize_t got;
     while ((got = ::read(fd, block.data(), block.size())) > 0) {
@@ -37,6 +36,8 @@ std::int64_t FloorLoad(const std::string& path)
             const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
             const char* lineEnd = cr ? cr : end;
             kept.append(p, static_cast<std::size_t>(lineEnd - p));
+            if (ends)
+                ends->push_back(static_cast<std::uint32_t>(kept.size()));
             p = cr ? cr + 1 : end;
         }
     }
@@ -44,10 +45,12 @@ std::int64_t FloorLoad(const std::string& path)
     return got < 0 ? -1 : static_cast<std::int64_t>(kept.size());
 }
 
+namespace {
+
 void Floor(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state) {
-        const std::int64_t kept = FloorLoad(path);
+        const std::int64_t kept = FloorLoad(path, nullptr);
         if (kept < 0) {
             state.SkipWithError("cannot read the file");
             return;

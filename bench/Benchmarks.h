@@ -3,11 +3,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bench {
 
 // "Load/<label>" reads the file into a vocabulary table; "Floor/<label>" does the least any loader
 // that keeps the text of a file with CR line ends must do with it. Both pay for fresh memory in every iteration.
+// The floor's work: reads the file in the reader's blocks, finds each CR with memchr and appends the bytes of every
+// line to one buffer reserved at the file's size, and, given ends, one 32-bit end per line to them; returns the bytes
+// kept, or -1.
+std::int64_t FloorLoad(const std::string& path, std::vector<std::uint32_t>* ends);
+
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 void RegisterFloor(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 

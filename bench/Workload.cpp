@@ -98,6 +98,15 @@ void WriteWordPairs(const std::filesystem::path& file, std::int64_t lines, std::
     CheckWritten(out, file);
 }
 
+void WriteShortLines(const std::filesystem::path& file, std::int64_t lines, std::string_view lineEnd)
+{
+    std::ofstream out = OpenForWriting(file);
+    const std::string line = "a\tb" + std::string(lineEnd);
+    for (std::int64_t i = 0; i < lines; ++i)
+        out << line;
+    CheckWritten(out, file);
+}
+
 void WriteOneLongLine(const std::filesystem::path& file, std::uint64_t bytes)
 {
     std::ofstream out = OpenForWriting(file);

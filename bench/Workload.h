@@ -23,6 +23,9 @@ public:
 // is UTF-8), each ending in lineEnd; the same count always gives the same pairs.
 void WriteWordPairs(const std::filesystem::path& file, std::int64_t lines, std::string_view lineEnd);
 
+// Lines of "a", TAB, "b", each ending in lineEnd: a table with the most lines for its size.
+void WriteShortLines(const std::filesystem::path& file, std::int64_t lines, std::string_view lineEnd);
+
 // The same pairs joined by spaces: the whole file is one line, however large.
 void WriteOneLongLine(const std::filesystem::path& file, std::uint64_t bytes);
 

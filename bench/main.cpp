@@ -27,14 +27,19 @@ namespace {
 using namespace bench;
 
 constexpr const char* PeakOfLoadFlag = "--peak-rss-of-load";
+constexpr const char* PeakOfFloorFlag = "--peak-rss-of-floor";
 
 struct TSettings {
     bool Smoke = false;
     std::int64_t SmallLines = 1'000;
     std::int64_t MediumLines = 100'000;
     std::int64_t LargeLines = 1'000'000;
+    std::int64_t HugeLines = 10'000'000;
+    std::int64_t ShortLines = 10'000'000;
     std::uint64_t LongLineBytes = std::uint64_t{200} << 20;
     int Repetitions = 9;
+    // Each load of the largest file takes a second or more, so fewer of them keep the run short.
+    int HugeRepetitions = 5;
     double MinSeconds = 0.5;
     std::int64_t AnswersTimed = 1'000;
     std::int64_t AnswersBeforeMemory = 1'000;
@@ -47,23 +52,25 @@ struct TSettings {
     {
         TSettings s;
         s.Smoke = true;
-        s.MediumLines = s.LargeLines = s.SmallLines;
+        s.MediumLines = s.LargeLines = s.HugeLines = s.ShortLines = s.SmallLines;
         s.LongLineBytes = std::uint64_t{1} << 20;
         s.AnswersTimed = 100;
         s.AnswersBeforeMemory = 10;
         s.AnswersForMemory = 100;
-        s.Repetitions = s.MemoryRuns = s.StartUpRuns = 1;
+        s.Repetitions = s.HugeRepetitions = s.MemoryRuns = s.StartUpRuns = 1;
         s.StartUpWarmUps = 0;
         s.MinSeconds = 1e-6;
         return s;
     }
 };
 
-// The child side of the memory figures: loads the file, if any, and prints its own peak memory.
-int PrintPeakOfLoad(const char* path)
+// The child side of the memory figures: loads the file, if any, with the table or the floor, and prints its own peak
+// memory.
+int PrintPeakOfLoad(const char* path, bool floor)
 {
     vocab::TTxtTable table;
-    if (path && table.LoadTable(path).Status != vocab::TLoadStatus::Loaded)
+    std::vector<std::uint32_t> ends;
+    if (path && (floor ? FloorLoad(path, &ends) < 0 : table.LoadTable(path).Status != vocab::TLoadStatus::Loaded))
         return 1;
     std::printf("%lld\n", static_cast<long long>(PeakRssKiB("self")));
     return 0;
@@ -77,9 +84,9 @@ double Median(std::vector<double> values)
 }
 
 // Peak memory in bytes of a child that loads the file (or nothing), the median of several runs.
-double PeakOfLoad(const std::optional<std::filesystem::path>& file, int runs)
+double PeakOfLoad(const std::optional<std::filesystem::path>& file, int runs, const char* flag = PeakOfLoadFlag)
 {
-    std::vector<std::string> argv = {"/proc/self/exe", PeakOfLoadFlag};
+    std::vector<std::string> argv = {"/proc/self/exe", flag};
     if (file)
         argv.push_back(file->string());
     std::vector<double> peaks;
@@ -188,7 +195,7 @@ std::string ShowValue(const TFigure& f)
 
 std::string ShowTarget(const TFigure& f)
 {
-    return !f.Target ? "" : f.Unit == "x" ? Format("<= %.1fx", *f.Target) : Format("<= %.0f", *f.Target) + f.Unit;
+    return !f.Target ? "" : f.Unit == "x" ? Format("<= %gx", *f.Target) : Format("<= %.0f", *f.Target) + f.Unit;
 }
 
 // Numbers the figures with a target; the others stand indented under the one before.
@@ -238,6 +245,19 @@ TFigure AnswerFigure(const TTimeCollector& times, const TSettings& settings)
     return figure;
 }
 
+// The time a line of the larger file takes against a line of the smaller, so that a table that slows down as it
+// grows shows.
+TFigure CostPerLineFigure(const TTimeCollector& times, const std::string& label, std::int64_t lines,
+                          const std::string& smallerLabel, std::int64_t smallerLines)
+{
+    const auto perLine = [&](const std::string& name, std::int64_t count) -> std::optional<double> {
+        const auto seconds = times.MedianOf("Load/" + name);
+        return seconds ? std::optional(*seconds / static_cast<double>(count)) : std::nullopt;
+    };
+    return Ratio("Load time a line of " + label + ", vs " + smallerLabel, perLine(label, lines),
+                 perLine(smallerLabel, smallerLines), 1.2, Duration, smallerLabel.substr(0, smallerLabel.find(' ')));
+}
+
 struct TStartUps {
     std::vector<double> Seconds;
     std::vector<double> PeakBytes;
@@ -276,6 +296,8 @@ int Run(const TSettings& settings)
     const auto small = dir.Path / "small.txt";
     const auto medium = dir.Path / "medium.txt";
     const auto large = dir.Path / "large.txt";
+    const auto huge = dir.Path / "huge.txt";
+    const auto shortLines = dir.Path / "short.txt";
     const auto largeLf = dir.Path / "large-lf.txt";
     const auto longLine = dir.Path / "long-line.txt";
     Say("Writing the input files to " + dir.Path.string());
@@ -283,9 +305,12 @@ int Run(const TSettings& settings)
     if (!settings.Smoke) {
         WriteWordPairs(medium, settings.MediumLines, "\r\n");
         WriteWordPairs(large, settings.LargeLines, "\r\n");
+        WriteWordPairs(huge, settings.HugeLines, "\r\n");
     } else {
         std::filesystem::copy_file(small, large);
+        std::filesystem::copy_file(small, huge);
     }
+    WriteShortLines(shortLines, settings.ShortLines, "\r\n");
     WriteWordPairs(largeLf, settings.LargeLines, "\n");
     WriteOneLongLine(longLine, settings.LongLineBytes);
 
@@ -293,6 +318,9 @@ int Run(const TSettings& settings)
         std::string Label;
         std::filesystem::path File;
     };
+    const TLoadSize hugeSize{Grouped(settings.HugeLines) + " lines", huge};
+    RegisterFloor(hugeSize.Label, huge.string(), settings.HugeRepetitions, settings.MinSeconds);
+    RegisterLoad(hugeSize.Label, huge.string(), settings.HugeRepetitions, settings.MinSeconds);
     std::vector<TLoadSize> loadSizes = {{Grouped(settings.LargeLines) + " lines", large}};
     if (!settings.Smoke) {
         loadSizes.push_back({Grouped(settings.MediumLines) + " lines", medium});
@@ -314,6 +342,9 @@ int Run(const TSettings& settings)
     Say("Measuring peak memory");
     const double idle = PeakOfLoad(std::nullopt, settings.MemoryRuns);
     const double loadedLarge = PeakOfLoad(large, settings.MemoryRuns);
+    const double loadedHuge = PeakOfLoad(huge, settings.MemoryRuns);
+    const double loadedShort = PeakOfLoad(shortLines, settings.MemoryRuns);
+    const double floorShort = PeakOfLoad(shortLines, settings.MemoryRuns, PeakOfFloorFlag);
     const double loadedLongLine = PeakOfLoad(longLine, settings.MemoryRuns);
 
     const std::string program = QUIBRELL_PROGRAM;
@@ -358,14 +389,28 @@ int Run(const TSettings& settings)
     figures.push_back(Ratio("Load the same lines with LF ends (" + lfBytes + ")", times.MedianOf("Load/" + lfLabel),
                             times.MedianOf("Floor/" + loadSizes.front().Label), 2.0, Duration, "CR LF floor"));
     const auto largeBytes = static_cast<double>(std::filesystem::file_size(large));
+    const auto hugeBytes = static_cast<double>(std::filesystem::file_size(huge));
+    figures.push_back(Ratio("Load " + hugeSize.Label + " (" + Bytes(hugeBytes) + ")",
+                            times.MedianOf("Load/" + hugeSize.Label), times.MedianOf("Floor/" + hugeSize.Label), 1.3,
+                            Duration, "floor"));
+    figures.push_back(
+        CostPerLineFigure(times, hugeSize.Label, settings.HugeLines, loadSizes.front().Label, settings.LargeLines));
     figures.push_back(Ratio("Peak RSS growth loading " + loadSizes.front().Label + ", vs file size", loadedLarge - idle, largeBytes,
                             2.0, Bytes, "file"));
+    figures.push_back(Ratio("Peak RSS growth loading " + hugeSize.Label + ", vs file size", loadedHuge - idle,
+                            hugeBytes, 1.15, Bytes, "file"));
+    figures.push_back(Ratio("Peak RSS growth loading " + Grouped(settings.ShortLines) + " lines \"a<TAB>b\" (" +
+                                Bytes(static_cast<double>(std::filesystem::file_size(shortLines))) +
+                                "), vs the floor's",
+                            loadedShort - idle, floorShort - idle, 1.1, Bytes, "floor"));
     figures.push_back({"Peak RSS growth loading one " + Bytes(static_cast<double>(settings.LongLineBytes)) +
                            " line without a line end",
                        Bytes(loadedLongLine) + " vs " + Bytes(idle) + " loading nothing", (loadedLongLine - idle) / (1 << 20), " MiB", 16});
     figures.push_back(AnswerFigure(times, settings));
-    figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp, 1.3, Duration, "minimal"));
-    figures.push_back(Ratio("Peak RSS once idle, vs the minimal program", idlePeak, minimalIdlePeak, 1.2, Bytes, "minimal"));
+    figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp,
+                            1.05, Duration, "minimal"));
+    figures.push_back(
+        Ratio("Peak RSS once idle, vs the minimal program", idlePeak, minimalIdlePeak, 1.05, Bytes, "minimal"));
     TFigure answering{"Peak RSS growth over " + Grouped(settings.AnswersForMemory) +
                           " right answers typed into the window",
                       "not measured", std::nullopt, " MiB", 1};
@@ -383,8 +428,9 @@ int Run(const TSettings& settings)
 
 int main(int argc, char* argv[])
 {
-    if (argc >= 2 && std::strcmp(argv[1], PeakOfLoadFlag) == 0)
-        return PrintPeakOfLoad(argc >= 3 ? argv[2] : nullptr);
+    for (const char* flag : {PeakOfLoadFlag, PeakOfFloorFlag})
+        if (argc >= 2 && std::strcmp(argv[1], flag) == 0)
+            return PrintPeakOfLoad(argc >= 3 ? argv[2] : nullptr, flag == PeakOfFloorFlag);
     const bool smoke = argc >= 2 && std::strcmp(argv[1], "--smoke") == 0;
     // Repetitions of different benchmarks take turns, so a burst of load on the machine spreads over all.
     std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};

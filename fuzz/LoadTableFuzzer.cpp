@@ -138,10 +138,14 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian)
     return text;
 }
 
-// The text the rules read: UTF-16 after a mark as UTF-8, anything else as it is, up to the first Ctrl-Z.
+// The text the rules read: UTF-16 after a mark as UTF-8, anything else as it is but for a UTF-8 mark at its start, up
+// to the first Ctrl-Z.
 std::string TextOf(std::string_view file)
 {
-    std::string text = BeginsWithUtf16Mark(file) ? DecodeUtf16(file.substr(2), file[0] == '\xFE') : std::string(file);
+    constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+    std::string text = BeginsWithUtf16Mark(file)    ? DecodeUtf16(file.substr(2), file[0] == '\xFE')
+                       : file.starts_with(utf8Mark) ? std::string(file.substr(utf8Mark.size()))
+                                                    : std::string(file);
     text.resize(std::min(text.size(), text.find('\x1a')));
     return text;
 }
@@ -192,7 +196,7 @@ bool ExceedsKeepLimit(const TModel& model, std::uint64_t keepLimit)
 {
     if (model.Datasets.empty())
         return false;
-    const std::uint64_t index = (model.Datasets.size() + 1) * sizeof(std::uint32_t);
+    const std::uint64_t index = model.Datasets.size() * sizeof(std::uint32_t);
     return model.KeptBytes + index + 2 * SideLimit + 2 + sizeof(std::uint32_t) > keepLimit;
 }
 

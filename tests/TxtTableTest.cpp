@@ -131,6 +131,11 @@ TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
         {"single-byte text cuts at 255 bytes", X254 + "\xC3\xA9\tb\r\n\xFF\t", {{X254 + "\xC3", "b"}, {"\xFF", ""}}, false, w},
         {"half a utf-16 mark", "\xFF", {{Invalid, ""}}, true, w},
         {"a utf-16 mark counts only at the start", "x\xFF\xFE\ty", {{"x\xFF\xFE", "y"}}, false, w},
+        {"a utf-8 mark is not part of the first line", "\xEF\xBB\xBFhouse\tHaus\r\n", {{"house", "Haus"}}, false, u},
+        {"a utf-8 mark alone", "\xEF\xBB\xBF", {}, false, u},
+        {"a utf-8 mark counts only at the start", "a\tb\n\xEF\xBB\xBF" "c\td", {{"a", "b"}, {"\xEF\xBB\xBF" "c", "d"}}, false, u},
+        {"a utf-8 mark before a latin-1 text", "\xEF\xBB\xBFh\xE4us\tmaison", {{"h\xE4us", "maison"}}, false, w},
+        {"two bytes of a utf-8 mark", "\xEF\xBB\tx", {{"\xEF\xBB", "x"}}, false, w},
     };
     ExpectReads(cases);
 }
@@ -155,6 +160,49 @@ TEST(LoadTable, EndsLinesAtLfOnlyInATextWithoutCr)
         {"a cr in the middle", "q\nw\te\rx\ty\nz", {{"q\nw", "e"}, {"x", "y\nz"}}, false, u},
     };
     ExpectReads(cases);
+}
+
+// The kept text lies in blocks; a dataset must come back whole wherever one ends, also where an invalid line keeps
+// nothing and after the UTF-8 cut has moved the datasets down their blocks.
+TEST(LoadTable, KeepsDatasetsWholeAcrossTextBlocks)
+{
+    TTempDir dir;
+    const std::string cutSide = X254 + "\xC3\xA9" + "tail";
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        std::string bytes;
+        TPairs expected;
+        for (int i = 0; bytes.size() < 3 * TTextBlocks::BlockSize; ++i) {
+            const std::string number = std::to_string(i);
+            if (i % 7 == 0) {
+                bytes += "no tab " + number;
+                expected.emplace_back(Invalid, "");
+            } else if (i % 7 == 1) {
+                bytes += number + "\t" + cutSide;
+                expected.emplace_back(number, X254);
+            } else {
+                // Lengths up to past the 255-byte cut, so that lines end at every place in a block.
+                const std::string side((i * 37) % 300, 'q');
+                bytes += side + number + "\t" + number;
+                expected.emplace_back((side + number).substr(0, MaxSideLength), number);
+            }
+            bytes += lineEnd;
+        }
+        TTxtTable table;
+        ASSERT_EQ(table.LoadTable(dir.Write("blocks.txt", bytes)).Status, TLoadStatus::Loaded);
+        EXPECT_EQ(table.Encoding, TEncoding::Utf8);
+        EXPECT_TRUE(Datasets(table) == expected) << "line end " << lineEnd.size();
+    }
+
+    // More datasets than one chunk of the index holds.
+    const auto count = static_cast<int>(TDatasetEnds::ChunkSize) + 3;
+    TTxtTable table;
+    ASSERT_EQ(table.LoadTable(dir.Write("many.txt", NumberedDatasets(count))).Status, TLoadStatus::Loaded);
+    ASSERT_EQ(table.Count, count);
+    for (const int i : {0, count / 2, count - 2, count - 1}) {
+        ASSERT_TRUE(table.GotoDataset(i));
+        EXPECT_EQ(table.GetQuestion(), "q" + std::to_string(i));
+        EXPECT_EQ(table.GetSolution(), "s" + std::to_string(i));
+    }
 }
 
 namespace {

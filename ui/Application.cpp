@@ -15,9 +15,9 @@ void SetUpApplication()
     QApplication::setApplicationName(QStringLiteral("Quibrell"));
     // Lets Wayland shells match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(APP_ID));
-    QIcon icon(QStringLiteral(":/icons/quibrell.svg"));
-    icon.addFile(QStringLiteral(":/icons/quibrell-32.png"));
-    QApplication::setWindowIcon(icon);
+    // Only the PNG: Qt reads it at once, where the SVG would make it try every image format at start-up. The menu
+    // entry keeps the scalable icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quibrell-32.png")));
     // A native file dialog may insist that the chosen file exists.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     // Qt's file dialog writes its state into the user's Qt settings whenever it is destroyed, and

@@ -240,8 +240,9 @@ void TAsk::Exit1Click()
 
 void TAsk::About1Click()
 {
+    // Built when first asked for, as few ever open it and it would slow every start.
     if (!About)
-        return;
+        About = new TAbout(this);
     About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
     Modal->Exec(*About);
 }

@@ -42,7 +42,6 @@ public:
     TAsk();
     ~TAsk() override;
 
-    void SetAboutBox(TAbout& about) { About = &about; }
     // Without a chooser of its own the window asks through OpenDialog.
     void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
     const quiz::TQuiz& QuizState() const { return Quiz; }
@@ -123,7 +122,7 @@ private:
     QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;
     TFileChooser ChooseFile;
-    TAbout* About = nullptr;
+    TAbout* About = nullptr;            // made at first use
 
     std::unique_ptr<TAccessibility> Accessibility;
     // Every modal window runs through it.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
@@ -19,9 +20,7 @@ constexpr char Cr = '\r';
 constexpr char Lf = '\n';
 constexpr char Tab = '\t';
 constexpr char CtrlZ = 26;
-// Fresh pages cost nothing until written, so the room a file of ordinary size needs is taken at once; a larger file
-// grows from there, so that a huge one cannot claim address space that its table may never need.
-constexpr std::uint64_t FirstRoom = std::uint64_t{32} << 20;
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
 // Validates UTF-8 block by block: strict, so no overlong forms, surrogates or code points past U+10FFFF.
 class TUtf8Validator {
@@ -221,18 +220,20 @@ ssize_t ReadBlock(int fd, std::vector<char>& block, std::size_t minimum)
 // What a line keeps of itself while it is read: its first MaxSideLength bytes before and after its first TAB, and a
 // second TAB if there is one, which is all that splitting the line needs.
 struct TLineCut {
-    void Add(std::string& kept, const char* p, std::size_t n)
+    // keep(p, n) takes the bytes kept.
+    template <typename TKeep>
+    void Add(const char* p, std::size_t n, TKeep keep)
     {
         Length += n;
         while (n > 0 && Tabs < 2) {
             const char* tab = static_cast<const char*>(std::memchr(p, Tab, n));
             const std::size_t len = tab ? static_cast<std::size_t>(tab - p) : n;
             const std::size_t taken = std::min(len, MaxSideLength - SideLength);
-            kept.append(p, taken);
+            keep(p, taken);
             SideLength += taken;
             if (!tab)
                 break;
-            kept += Tab;
+            keep(&Tab, 1);
             ++Tabs;
             SideLength = 0;
             p = tab + 1;
@@ -281,7 +282,7 @@ public:
         if (LineEnd == Lf) {
             const char* cr = static_cast<const char*>(std::memchr(p, Cr, n));
             const std::size_t beforeCr = cr ? static_cast<std::size_t>(cr - p) : n;
-            TextAsOneLine.Add(TextAsOneLineKept, p, beforeCr);
+            TextAsOneLine.Add(p, beforeCr, [this](const char* q, std::size_t k) { TextAsOneLineKept.append(q, k); });
             if (!cr) {
                 // Cut at LF in case no CR follows; a table too large so far may still turn into one line.
                 if (!TooLarge)
@@ -304,6 +305,7 @@ public:
         Table.Encoding = Utf8.Complete() ? TEncoding::Utf8 : TEncoding::Windows1252;
         if (Table.Encoding == TEncoding::Utf8 && SomeLineLong)
             DropSplitCharacters();
+        Table.Text.Fit();
         return true;
     }
 
@@ -347,12 +349,15 @@ private:
         }
     }
 
-    // The lines cut at LF so far were not lines after all.
+    // The lines cut at LF so far were not lines after all, and give back what they took.
     void EndLinesAtCr()
     {
         LineEnd = Cr;
-        Table.Arena = TextAsOneLineKept;
-        Table.Offsets.resize(1);
+        Table.Release();
+        if (!TextAsOneLineKept.empty()) {
+            Table.Text.MakeRoomForLine();
+            Table.Text.Append(TextAsOneLineKept.data(), TextAsOneLineKept.size());
+        }
         Table.Count = 0;
         HasInvalid = false;
         TooLarge = false;
@@ -365,7 +370,8 @@ private:
     void StartLine()
     {
         InLine = true;
-        LineStart = Table.Arena.size();
+        Table.Text.MakeRoomForLine();
+        LineStart = Table.Text.End();
     }
 
     // No side of a line this short can be cut, so all of it is kept.
@@ -374,7 +380,7 @@ private:
         if (n == 0)
             return;
         StartLine();
-        Table.Arena.append(p, n);
+        Table.Text.Append(p, n);
     }
 
     void AddToLine(const char* p, std::size_t n)
@@ -383,7 +389,7 @@ private:
             return;
         if (!InLine)
             StartLine();
-        Line.Add(Table.Arena, p, n);
+        Line.Add(p, n, [this](const char* q, std::size_t k) { Table.Text.Append(q, k); });
     }
 
     bool EndLine()
@@ -391,45 +397,49 @@ private:
         if (!InLine)
             return true;
         // What was kept of a valid line is its dataset as it stands: question, TAB, solution.
-        auto& arena = Table.Arena;
-        if (!SplitDataset(std::string_view(arena).substr(LineStart)).Valid) {
+        auto& text = Table.Text;
+        if (!SplitDataset(text.Between(LineStart, text.End())).Valid) {
             HasInvalid = true;
-            arena.resize(LineStart);
+            text.Truncate(LineStart);
         }
-        Table.Offsets.push_back(static_cast<std::uint32_t>(arena.size()));
+        Table.Ends.PushBack(static_cast<std::uint32_t>(text.End()));
         ++Table.Count;
         // Only the slow path counts the length; a line on the fast path is short anyway.
         SomeLineLong = SomeLineLong || Line.Length > MaxSideLength;
         InLine = false;
         Line = {};
-        const std::uint64_t kept = arena.size() + Table.Offsets.size() * sizeof(std::uint32_t);
-        // The next line adds at most two sides and two TABs; stop before it could overflow.
-        TooLarge = kept + 2 * MaxSideLength + 2 + sizeof(std::uint32_t) > Table.KeepLimit;
+        const std::uint64_t kept = text.Used() + Table.Ends.Size() * sizeof(std::uint32_t);
+        // The next line adds at most a whole line and its end, after a new block's unused room at worst; stop
+        // before it could overflow the limit or a position.
+        TooLarge = kept + MaxKeptLine + sizeof(std::uint32_t) > Table.KeepLimit ||
+                   text.End() + 2 * MaxKeptLine > std::numeric_limits<std::uint32_t>::max();
         return !TooLarge;
     }
 
     // In a UTF-8 text a side cut at MaxSideLength may end inside a character, which nobody could type.
-    // Moves every dataset down over the bytes dropped before it.
+    // Moves every dataset down its block over the bytes dropped before it.
     void DropSplitCharacters()
     {
-        auto& arena = Table.Arena;
-        auto& offsets = Table.Offsets;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i + 1 < offsets.size(); ++i) {
-            const TTxtDataset dataset = SplitDataset(std::string_view(arena).substr(offsets[i], offsets[i + 1] - offsets[i]));
-            offsets[i] = static_cast<std::uint32_t>(kept);
-            if (!dataset.Valid)
-                continue;
-            const std::string_view question = TrimSplitCharacter(dataset.Question);
-            const std::string_view solution = TrimSplitCharacter(dataset.Solution);
-            std::memmove(arena.data() + kept, question.data(), question.size());
-            kept += question.size();
-            arena[kept++] = Tab;
-            std::memmove(arena.data() + kept, solution.data(), solution.size());
-            kept += solution.size();
+        auto& text = Table.Text;
+        std::uint64_t kept = 0;
+        std::uint64_t previousEnd = 0;
+        for (std::size_t i = 0; i < Table.Ends.Size(); ++i) {
+            std::uint32_t& end = Table.Ends[i];
+            const TTxtDataset dataset = SplitDataset(text.Dataset(previousEnd, end));
+            previousEnd = end;
+            if (dataset.Valid) {
+                kept = std::max(kept, TTextBlocks::BlockStart(end - 1));
+                const std::string_view question = TrimSplitCharacter(dataset.Question);
+                const std::string_view solution = TrimSplitCharacter(dataset.Solution);
+                std::memmove(text.At(kept), question.data(), question.size());
+                kept += question.size();
+                *text.At(kept++) = Tab;
+                std::memmove(text.At(kept), solution.data(), solution.size());
+                kept += solution.size();
+            }
+            end = static_cast<std::uint32_t>(kept);
         }
-        offsets.back() = static_cast<std::uint32_t>(kept);
-        arena.resize(kept);
+        text.Truncate(std::max(kept, text.LastBlockStart()));
     }
 
     TTxtTable& Table;
@@ -485,8 +495,7 @@ TLoadResult TTxtTable::LoadTable(const std::string& path, const TLoadProgress& p
         result.Status = TLoadStatus::OutOfMemory;
     }
     if (result.Status != TLoadStatus::Loaded) {
-        std::string().swap(Arena);
-        std::vector<std::uint32_t>().swap(Offsets);
+        Release();
         return result;
     }
     Current = Count;
@@ -511,19 +520,14 @@ TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
 
     Count = 0;
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    const std::uint64_t room = std::min({size, FirstRoom, KeepLimit});
-    Arena.reserve(static_cast<std::size_t>(room));
-    // Room for lines of eight bytes on average; a file of shorter ones grows its index.
-    Offsets.reserve(static_cast<std::size_t>(room / 8 + 2));
-    Offsets.push_back(0);
     TTableBuilder builder(*this);
     std::optional<TUtf16Decoder> utf16;
     std::vector<char> block(ReadBlockSize);
     TLoadResult result;
     result.Status = TLoadStatus::Loaded;
     for (std::uint64_t read = 0;;) {
-        // The first block holds the byte-order mark whole, if there is one.
-        const ssize_t got = ReadBlock(file.Fd, block, read == 0 ? 2 : 1);
+        // The first block holds a byte-order mark whole, if there is one.
+        const ssize_t got = ReadBlock(file.Fd, block, read == 0 ? Utf8Mark.size() : 1);
         if (got < 0) {
             result.Status = TLoadStatus::ReadFailed;
             result.Reason = SystemReason(errno);
@@ -539,7 +543,12 @@ TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
             if (const auto bigEndian = Utf16BigEndian(text)) {
                 utf16.emplace(*bigEndian);
                 text.remove_prefix(2);
+            } else if (text.starts_with(Utf8Mark)) {
+                // Only marks the file as UTF-8; the text itself still decides its encoding.
+                text.remove_prefix(Utf8Mark.size());
             }
+            // Each UTF-16 unit of two bytes becomes at most three of UTF-8.
+            Text.Expect(utf16 ? size / 2 * 3 : size);
         }
         read += static_cast<std::uint64_t>(got);
         const bool more = builder.Feed(utf16 ? utf16->Decode(text) : text);
@@ -569,7 +578,7 @@ TTxtDataset TTxtTable::CurrentDataset() const
     if (!Loaded || Current >= Count)
         return {{}, {}, true};
     const auto i = static_cast<std::size_t>(Current);
-    return SplitDataset(std::string_view(Arena).substr(Offsets[i], Offsets[i + 1] - Offsets[i]));
+    return SplitDataset(Text.Dataset(i > 0 ? Ends[i - 1] : 0, Ends[i]));
 }
 
 std::string_view TTxtTable::GetQuestion() const { return CurrentDataset().Question; }
@@ -580,9 +589,99 @@ void TTxtTable::FreeTable()
 {
     if (!Loaded)
         return;
-    std::string().swap(Arena);
-    std::vector<std::uint32_t>().swap(Offsets);
+    Release();
     Loaded = false;
+}
+
+void TTxtTable::Release()
+{
+    Text.Clear();
+    Ends.Clear();
+}
+
+void TDatasetEnds::PushBack(std::uint32_t end)
+{
+    if (Size_ == Chunks.size() * ChunkSize)
+        Chunks.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(ChunkSize));
+    (*this)[Size_++] = end;
+}
+
+void TDatasetEnds::Clear()
+{
+    std::vector<std::unique_ptr<std::uint32_t[]>>().swap(Chunks);
+    Size_ = 0;
+}
+
+void TTextBlocks::Expect(std::uint64_t bytes)
+{
+    FirstRoom = static_cast<std::size_t>(std::min<std::uint64_t>(bytes + MaxKeptLine, BlockSize));
+}
+
+void TTextBlocks::MakeRoomForLine()
+{
+    if (!Blocks.empty() && End_ - LastBlockStart() + MaxKeptLine <= LastRoom)
+        return;
+    const std::size_t room = Blocks.empty() ? FirstRoom : BlockSize;
+    Blocks.push_back(std::make_unique_for_overwrite<char[]>(room));
+    LastRoom = room;
+    const std::uint64_t start = LastBlockStart();
+    Unused += start - End_;
+    End_ = start;
+}
+
+void TTextBlocks::Append(const char* p, std::size_t n)
+{
+    std::memcpy(At(End_), p, n);
+    End_ += n;
+}
+
+void TTextBlocks::Truncate(std::uint64_t end) { End_ = end; }
+
+std::uint64_t TTextBlocks::LastBlockStart() const
+{
+    return Blocks.empty() ? 0 : (Blocks.size() - 1) * std::uint64_t{BlockSize};
+}
+
+std::string_view TTextBlocks::Between(std::uint64_t start, std::uint64_t end) const
+{
+    const std::uint64_t block = start / BlockSize;
+    return {Blocks[block].get() + (start - block * BlockSize), static_cast<std::size_t>(end - start)};
+}
+
+std::string_view TTextBlocks::Dataset(std::uint64_t previousEnd, std::uint64_t end) const
+{
+    if (end == previousEnd)
+        return {};
+    return Between(std::max(previousEnd, BlockStart(end - 1)), end);
+}
+
+char* TTextBlocks::At(std::uint64_t position)
+{
+    const std::uint64_t block = position / BlockSize;
+    return Blocks[block].get() + (position - block * BlockSize);
+}
+
+void TTextBlocks::Fit()
+{
+    const std::uint64_t used = End_ - LastBlockStart();
+    if (Blocks.empty() || used == LastRoom)
+        return;
+    try {
+        auto fitted = std::make_unique_for_overwrite<char[]>(used);
+        std::memcpy(fitted.get(), Blocks.back().get(), used);
+        Blocks.back() = std::move(fitted);
+        LastRoom = used;
+    } catch (const std::bad_alloc&) {
+        // The table works as well with the room it has.
+    }
+}
+
+void TTextBlocks::Clear()
+{
+    std::vector<std::unique_ptr<char[]>>().swap(Blocks);
+    LastRoom = 0;
+    End_ = 0;
+    Unused = 0;
 }
 
 }  // namespace vocab

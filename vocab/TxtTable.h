@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace vocab {
 
 inline constexpr std::size_t MaxSideLength = 255;
+// The most a line keeps while it is read: both sides and two TABs, the second of which makes it invalid.
+inline constexpr std::size_t MaxKeptLine = 2 * MaxSideLength + 2;
 // The reader takes the file in blocks of this size, so a line, a character or a Ctrl-Z may straddle two.
 inline constexpr std::size_t ReadBlockSize = 64 * 1024;
 inline constexpr std::string_view InvalidQuestion = "invalid Dataset (Solution : \"\")";
@@ -44,6 +47,58 @@ struct TLoadResult {
 // grows meanwhile); giving false cancels the load.
 using TLoadProgress = std::function<bool(std::uint64_t read, std::uint64_t size)>;
 
+// The kept texts in blocks that never move once taken, so that a growing table copies nothing it holds. A position
+// counts BlockSize bytes for each block before its own; a line is kept whole in one block.
+class TTextBlocks {
+public:
+    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
+
+    // The size of the first block, so that a small file takes no more than it needs.
+    void Expect(std::uint64_t bytes);
+    // Room for a whole line in the last block, or else in a new one.
+    void MakeRoomForLine();
+    void Append(const char* p, std::size_t n);
+    // Back to end, which lies in the last block.
+    void Truncate(std::uint64_t end);
+    std::uint64_t End() const { return End_; }
+    // The bytes appended and kept while a load runs.
+    std::uint64_t Used() const { return End_ - Unused; }
+    std::uint64_t LastBlockStart() const;
+    static std::uint64_t BlockStart(std::uint64_t position) { return position / BlockSize * BlockSize; }
+    // The bytes from start to end, both in the block that holds start.
+    std::string_view Between(std::uint64_t start, std::uint64_t end) const;
+    // A dataset's bytes: from where the one before it ends, or the start of its own block if that comes later.
+    std::string_view Dataset(std::uint64_t previousEnd, std::uint64_t end) const;
+    char* At(std::uint64_t position);
+    // Gives back the room the last block did not use.
+    void Fit();
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<char[]>> Blocks;
+    std::size_t FirstRoom = BlockSize;
+    std::size_t LastRoom = 0;
+    std::uint64_t End_ = 0;
+    std::uint64_t Unused = 0;  // positions that blocks before the last did not fill
+};
+
+// One 32-bit end per dataset, in chunks that never move, each large enough that the system gives it pages of its own,
+// which cost nothing until written, and takes them back when it is freed.
+class TDatasetEnds {
+public:
+    static constexpr std::size_t ChunkSize = std::size_t{1} << 18;
+
+    void PushBack(std::uint32_t end);
+    std::size_t Size() const { return Size_; }
+    std::uint32_t& operator[](std::size_t i) { return Chunks[i / ChunkSize][i % ChunkSize]; }
+    std::uint32_t operator[](std::size_t i) const { return Chunks[i / ChunkSize][i % ChunkSize]; }
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<std::uint32_t[]>> Chunks;
+    std::size_t Size_ = 0;
+};
+
 class TTxtTable {
 public:
     // Room for the kept texts and their index; a larger table is refused rather than exhausting memory.
@@ -69,12 +124,13 @@ private:
     TLoadResult ReadFile(const TLoadProgress& progress);
     // The dataset on the cursor; the empty one when there is none.
     TTxtDataset CurrentDataset() const;
+    void Release();
 
-    // Each dataset is kept as question, TAB, solution, one after the other in one arena; an invalid
-    // line keeps nothing, which splits back into the placeholder. Dataset i lies from Offsets[i] to
-    // Offsets[i + 1].
-    std::string Arena;
-    std::vector<std::uint32_t> Offsets;
+    // Each dataset is kept as question, TAB, solution, one after the other; an invalid line keeps nothing, which
+    // splits back into the placeholder. Dataset i ends at Ends[i] and starts where dataset i - 1 ends, or at the
+    // start of its own block if that comes later.
+    TTextBlocks Text;
+    TDatasetEnds Ends;
 };
 
 }  // namespace vocab

@@ -265,6 +265,8 @@ TEST_F(AskTest, AReadErrorIsTheApplicationsErrorReport)
 
 TEST_F(AskTest, TheAboutBoxOpensBesideTheWindowWhereverItIs)
 {
+    EXPECT_EQ(About(), nullptr) << "made only when first opened";
+    const ui::TAbout* first = nullptr;
     for (const QPoint where : {QPoint(68, 124), QPoint(300, 200)}) {
         Ask.move(where);
         Watcher.Seen.clear();
@@ -274,29 +276,36 @@ TEST_F(AskTest, TheAboutBoxOpensBesideTheWindowWhereverItIs)
         EXPECT_EQ(Watcher.Seen[0].Caption, "About");
         EXPECT_EQ(Watcher.Seen[0].Offset, QPoint(120, 40));
         // Closed by Enter, which its default OK button takes.
-        EXPECT_EQ(About.result(), QDialog::Accepted);
-        EXPECT_FALSE(About.isVisible());
+        ASSERT_NE(About(), nullptr);
+        EXPECT_EQ(About()->result(), QDialog::Accepted);
+        EXPECT_FALSE(About()->isVisible());
+        if (!first)
+            first = About();
+        EXPECT_EQ(About(), first) << "opened again, not made again";
     }
 }
 
 TEST_F(AskTest, TheAboutBoxNamesTheProgramUnderATitleBarWithoutButtons)
 {
-    const Qt::WindowFlags flags = About.windowFlags();
+    Get<QAction>("About1")->trigger();
+    ASSERT_NE(About(), nullptr);
+    const ui::TAbout& about = *About();
+    const Qt::WindowFlags flags = about.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
-    const auto text = [this](const char* name) { return About.findChild<QLabel*>(name)->text(); };
+    const auto text = [&](const char* name) { return about.findChild<QLabel*>(name)->text(); };
     EXPECT_EQ(text("Titel"), "Quibrell");
     EXPECT_EQ(text("Label3"), "V 1.1");
     EXPECT_FALSE(text("Label1").isEmpty());
     EXPECT_FALSE(text("Label2").isEmpty());
-    const QFontInfo title(About.findChild<QLabel*>("Titel")->font());
+    const QFontInfo title(about.findChild<QLabel*>("Titel")->font());
     EXPECT_EQ(title.family(), "Comic Neue");
     EXPECT_TRUE(title.bold() && title.italic());
-    auto* ok = About.findChild<QPushButton*>("BitBtn1");
+    auto* ok = about.findChild<QPushButton*>("BitBtn1");
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_FALSE(About.windowIcon().isNull());
-    EXPECT_EQ(About.windowIcon().cacheKey(), Ask.windowIcon().cacheKey());
+    EXPECT_FALSE(about.windowIcon().isNull());
+    EXPECT_EQ(about.windowIcon().cacheKey(), Ask.windowIcon().cacheKey());
 }
 
 TEST_F(AskTest, TheAboutBoxLeavesARunningQuizAsItWas)

@@ -112,9 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AskTest, LayoutOfTheAboutBoxShowsEveryTextWholeAndApart)
 {
-    About.show();
-    ExpectReadable(About, About.rect());
-    About.hide();
+    Get<QAction>("About1")->trigger();
+    ASSERT_NE(About(), nullptr);
+    About()->show();
+    ExpectReadable(*About(), About()->rect());
+    About()->hide();
 }
 
 TEST_F(AskTest, LayoutOfAMessageTallerThanTheScreenCutsItsText)

@@ -1,5 +1,5 @@
 // GUI test fixtures: a stand-in user who answers every modal window, typing helpers, and the main
-// window with its About box, ready for a test to drive.
+// window, ready for a test to drive.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -167,12 +167,11 @@ private:
     QLocale Previous;
 };
 
-// The main window shown and active, with its About box; the file dialog answers from NextFile.
+// The main window shown and active; the file dialog answers from NextFile.
 class AskTest : public ::testing::Test {
 protected:
     explicit AskTest(const QLocale& locale = QLocale::c()) : Locale(locale)
     {
-        Ask.SetAboutBox(About);
         Ask.SetFileChooser([this] { return std::exchange(NextFile, std::nullopt); });
         // A machine that stalls a load must not bring up the progress dialog where a test does not look for it.
         Ask.SetProgressDelay(std::chrono::hours(1));
@@ -198,6 +197,8 @@ protected:
         return QTest::qWaitFor([this] { return QApplication::focusWidget() == Englisch(); });
     }
     QLineEdit* Englisch() const { return Get<QLineEdit>("Englisch"); }
+    // Once it has been opened.
+    ui::TAbout* About() const { return Ask.findChild<ui::TAbout*>(); }
     const quiz::TQuiz& Quiz() const { return Ask.QuizState(); }
 
     std::string Write(const std::string& name, const std::string& bytes) const { return Dir.Write(name, bytes); }
@@ -218,7 +219,6 @@ protected:
     testing_support::TTempDir Dir;
     TDefaultLocale Locale;
     ui::TAsk Ask;
-    ui::TAbout About{&Ask};
     TModalWatcher Watcher{Ask};
     std::optional<QString> NextFile;
 };
