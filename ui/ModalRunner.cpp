@@ -89,6 +89,8 @@ void TModalRunner::Release()
     for (auto& [receiver, event] : std::exchange(Kept, {}))
         if (receiver)
             QCoreApplication::postEvent(receiver, event.release());
+    if (std::exchange(CloseAsked, false))
+        QTimer::singleShot(0, &Window, &QWidget::close);
     // The quiz call has shown what follows by the time the event loop turns outside a hold: a load right after
     // the file dialog turns it inside one.
     QTimer::singleShot(0, this, [this] {
@@ -166,6 +168,14 @@ bool TModalRunner::eventFilter(QObject* watched, QEvent* event)
             KeysDown.insert(key->key());
         else if (type == QEvent::KeyRelease && !key->isAutoRepeat() && (!key->spontaneous() || !ReaderListens()))
             KeysDown.erase(key->key());
+    }
+    // Closing frees the quiz's table, which the quiz call that holds still uses: the window closes after it.
+    if (watched == &Window && type == QEvent::Close && Holds > 0) {
+        CloseAsked = true;
+        if (Cancel)
+            Cancel();
+        event->ignore();
+        return true;
     }
     // Only the main window can get input while a hold lasts, between modal windows and while a file is read.
     const bool intoWindow = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &Window;

@@ -67,6 +67,7 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Kept;
     std::function<void()> Cancel;
     std::set<int> KeysDown;
+    bool CloseAsked = false;  // during a hold, done once it ends
 };
 
 }  // namespace ui

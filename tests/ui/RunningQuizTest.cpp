@@ -274,6 +274,28 @@ INSTANTIATE_TEST_SUITE_P(
         TCancelCase{"Escape", [](QProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Closing frees the running table, which the start that reads the file still has on its stack.
+TEST_F(LoadTest, ClosingTheWindowDuringALoadCancelsItAndClosesAfterTheStart)
+{
+    const std::string huge = WriteHuge();
+    const auto before = StartWithATypo();
+    Ask.SetProgressDelay(std::chrono::hours(1));
+    std::optional<bool> closedMeanwhile;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!closedMeanwhile && !Get<QAction>("Abfragen1")->isEnabled())
+            closedMeanwhile = Ask.close();
+    });
+    look.start(5);
+    Start("Abfragen1", huge);
+
+    ASSERT_TRUE(closedMeanwhile.has_value()) << "the file was read before the window was closed";
+    EXPECT_FALSE(*closedMeanwhile);
+    EXPECT_EQ(State(), before) << "the reading was cancelled and the running check kept until the start returned";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Ask.isVisible(); }, 5000));
+    EXPECT_FALSE(Quiz().Table().TableLoaded());
+}
+
 struct THeldReturnCase {
     const char* Name;
     std::chrono::milliseconds ProgressDelay;
