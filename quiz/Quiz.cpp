@@ -204,7 +204,7 @@ void TQuiz::RepeatMistakes()
 void TQuiz::StartCheck(std::string_view modeText, std::vector<std::int64_t> datasets)
 {
     Repeating = std::move(datasets);
-    Table_.GotoDataset(Repeating.empty() ? 0 : Repeating.front());
+    Table_.GotoDataset(CheckDataset(0));
     View.SetText(TDisplay::Deutsch, ShownQuestion(), Table_.Encoding);
     View.EnableAnswer(true);
     ShowStart(modeText, Table_.FileName);
@@ -220,6 +220,11 @@ void TQuiz::StartCheck(std::string_view modeText, std::vector<std::int64_t> data
 std::int64_t TQuiz::CheckLength() const
 {
     return Repeating.empty() ? Table_.Count : static_cast<std::int64_t>(Repeating.size());
+}
+
+std::int64_t TQuiz::CheckDataset(std::int64_t k) const
+{
+    return Repeating.empty() ? k : Repeating[static_cast<std::size_t>(k)];
 }
 
 void TQuiz::Prfung1Click()
@@ -269,7 +274,7 @@ void TQuiz::CheckAnswer(bool right)
                           OffsetCheckEnd, OwnText);
             EndQuiz();
         } else {
-            Table_.GotoDataset(Repeating.empty() ? QuestionNo_ : Repeating[static_cast<std::size_t>(QuestionNo_)]);
+            Table_.GotoDataset(CheckDataset(QuestionNo_));
             View.SetText(TDisplay::Deutsch, ShownQuestion(), Table_.Encoding);
             ++QuestionNo_;
             ShowQuestionNo(CheckLength());

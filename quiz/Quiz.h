@@ -74,6 +74,8 @@ private:
     // The check of Table_ in file order, or of the given datasets in their order.
     void StartCheck(std::string_view modeText, std::vector<std::int64_t> datasets);
     std::int64_t CheckLength() const;
+    // The dataset the check asks as its question k, 0-based.
+    std::int64_t CheckDataset(std::int64_t k) const;
     void KeepMistakes();
     void DropMistakes();
     bool AsksReversed() const;
