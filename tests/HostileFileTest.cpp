@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -369,7 +370,9 @@ TEST_F(HostileFileTest, UnderAMemoryLimitALoadEndsInATableOrAMessage)
     for (const TLimitCase& c : cases) {
         // The messages, the first question and its number, then the first question of a good file checked next.
         const std::string seen = RunInChild([&] {
-            const rlim_t limit = c.Limit + (c.OverInUse ? static_cast<rlim_t>(StatusKiB("VmSize:")) * 1024 : 0);
+            // Heap that earlier tests freed stays mapped and would be used again on top of the limit.
+            const rlim_t inUse = static_cast<rlim_t>(StatusKiB("VmSize:")) * 1024 - ::mallinfo2().fordblks;
+            const rlim_t limit = c.Limit + (c.OverInUse ? inUse : 0);
             const rlimit addressSpace{limit, limit};
             if (::setrlimit(RLIMIT_AS, &addressSpace) != 0)
                 return std::string("cannot limit the address space");
