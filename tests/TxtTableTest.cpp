@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "vocab/ByteChunk.h"
 #include "vocab/TxtTable.h"
 
 using namespace vocab;
@@ -275,15 +276,21 @@ TEST(LoadTable, ReadsUtf16WithAMarkAsUtf8)
     }
 }
 
-// A line end, a character or a Ctrl-Z that straddles two of the reader's blocks must read alike.
+// A line end, a character or a Ctrl-Z that straddles two of the reader's blocks, or two of the 64-byte pieces it
+// looks at at once, must read alike.
 TEST(LoadTable, ReadsAcrossBlockBoundaries)
 {
+    std::vector<std::size_t> pads;
+    for (std::size_t pad = 0; pad <= 2 * ChunkBytes + 2; ++pad)
+        pads.push_back(pad);
+    for (std::size_t pad = ReadBlockSize - 6; pad <= ReadBlockSize + 2; ++pad)
+        pads.push_back(pad);
     TTempDir dir;
-    for (std::size_t pad = ReadBlockSize - 6; pad <= ReadBlockSize + 2; ++pad) {
+    for (const std::size_t pad : pads) {
         const std::string head(pad, 'p');
         TTxtTable table;
         table.LoadTable(dir.Write("crlf.txt", head + "\tb\r\nc\td"));
-        EXPECT_EQ(Datasets(table), (TPairs{{std::string(255, 'p'), "b"}, {"c", "d"}})) << pad;
+        EXPECT_EQ(Datasets(table), (TPairs{{std::string(std::min(pad, MaxSideLength), 'p'), "b"}, {"c", "d"}})) << pad;
 
         table.LoadTable(dir.Write("utf8.txt", std::string(pad, '\r') + "\xE2\x82\xAC\t\xC3\xA4"));
         EXPECT_EQ(Datasets(table), (TPairs{{"\xE2\x82\xAC", "\xC3\xA4"}})) << pad;
@@ -294,10 +301,22 @@ TEST(LoadTable, ReadsAcrossBlockBoundaries)
 
         // Until the CR, the lines cut at LF were one line.
         table.LoadTable(dir.Write("late-cr.txt", "x\ty\nz" + std::string(pad, '\n') + "\rc\td"));
-        EXPECT_EQ(Datasets(table), (TPairs{{"x", "y\nz" + std::string(252, '\n')}, {"c", "d"}})) << pad;
+        EXPECT_EQ(Datasets(table),
+                  (TPairs{{"x", "y\nz" + std::string(std::min<std::size_t>(pad, 252), '\n')}, {"c", "d"}}))
+            << pad;
 
         table.LoadTable(dir.Write("utf16.txt", Utf16File(std::u16string(pad / 2, u'\r') + u"\U0001F600\tb", false)));
         EXPECT_EQ(Datasets(table), (TPairs{{"\xF0\x9F\x98\x80", "b"}})) << pad;
+
+        // Lines after the first, so that the pad moves them against the pieces also in a text with CRs.
+        for (const std::string end : {"\r\n", "\n"}) {
+            table.LoadTable(
+                dir.Write("lines.txt", "0\t1" + end + head + end + "a\tb" + end + "no\ttab\t" + end + end + "c\td"));
+            TPairs lines = {{"0", "1"}, {"a", "b"}, {Invalid, ""}, {"c", "d"}};
+            if (pad > 0)
+                lines.insert(lines.begin() + 1, {Invalid, ""});
+            EXPECT_EQ(Datasets(table), lines) << pad << " line end " << end.size();
+        }
     }
 }
 
@@ -507,4 +526,27 @@ TEST(TrimSplitCharacter, DropsOnlyAnIncompleteLastCharacter)
     };
     for (const auto& [text, kept] : cases)
         EXPECT_EQ(TrimSplitCharacter(text), kept) << text;
+}
+
+// An invalid line keeps nothing, also the one that opens a new block of text; what an earlier table left in that
+// block's memory must not show through.
+TEST(LoadTable, AnInvalidLineThatOpensABlockReadsAsInvalid)
+{
+    TTempDir dir;
+    // Lines whose kept text fills blocks with single TABs 511 bytes apart.
+    const std::string wide = dir.Write("wide.txt", Repeated(X255 + "\t" + X255 + "\r\n", 8000));
+    const std::string line100 = std::string(97, 'a') + "\tb";
+    const auto beforeFull = static_cast<int>((TTextBlocks::BlockSize - MaxKeptLine) / line100.size() + 1);
+    const std::string crafted = dir.Write("crafted.txt", Repeated(line100 + "\r\n", beforeFull) + "no tab\r\n" +
+                                                             Repeated(line100 + "\r\n", 100));
+    TTxtTable table;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(table.LoadTable(wide).Status, TLoadStatus::Loaded);
+        ASSERT_EQ(table.LoadTable(crafted).Status, TLoadStatus::Loaded);
+        ASSERT_TRUE(table.GotoDataset(beforeFull));
+        EXPECT_EQ(table.GetQuestion(), InvalidQuestion) << round;
+        EXPECT_EQ(table.GetSolution(), "") << round;
+        ASSERT_TRUE(table.GotoDataset(beforeFull + 1));
+        EXPECT_EQ(table.GetSolution(), "b");
+    }
 }

@@ -1,5 +1,8 @@
 #include "TxtTable.h"
 
+#include "ByteChunk.h"
+#include "Utf8Validator.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -21,75 +24,6 @@ constexpr char Lf = '\n';
 constexpr char Tab = '\t';
 constexpr char CtrlZ = 26;
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-
-// Validates UTF-8 block by block: strict, so no overlong forms, surrogates or code points past U+10FFFF.
-class TUtf8Validator {
-public:
-    void Feed(const unsigned char* p, std::size_t n)
-    {
-        std::size_t i = 0;
-        while (Valid && i < n) {
-            if (Need == 0) {
-                // ASCII eight bytes at a time, then straight to the first byte that is not.
-                while (i + 8 <= n) {
-                    std::uint64_t word;
-                    std::memcpy(&word, p + i, 8);
-                    const std::uint64_t high = word & 0x8080808080808080ULL;
-                    if (high) {
-                        i += (std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high)) / 8;
-                        break;
-                    }
-                    i += 8;
-                }
-                if (i == n)
-                    break;
-                StartSequence(p[i++]);
-            } else {
-                const unsigned char c = p[i++];
-                if (c < Low || c > High)
-                    Valid = false;
-                --Need;
-                Low = 0x80;
-                High = 0xBF;
-            }
-        }
-    }
-    bool Complete() const { return Valid && Need == 0; }
-
-private:
-    void StartSequence(unsigned char c)
-    {
-        if (c < 0x80)
-            return;
-        if (c >= 0xC2 && c <= 0xDF)
-            Expect(1, 0x80, 0xBF);
-        else if (c == 0xE0)
-            Expect(2, 0xA0, 0xBF);
-        else if (c == 0xED)
-            Expect(2, 0x80, 0x9F);
-        else if (c >= 0xE1 && c <= 0xEF)
-            Expect(2, 0x80, 0xBF);
-        else if (c == 0xF0)
-            Expect(3, 0x90, 0xBF);
-        else if (c >= 0xF1 && c <= 0xF3)
-            Expect(3, 0x80, 0xBF);
-        else if (c == 0xF4)
-            Expect(3, 0x80, 0x8F);
-        else
-            Valid = false;
-    }
-    void Expect(int need, unsigned char low, unsigned char high)
-    {
-        Need = need;
-        Low = low;
-        High = high;
-    }
-
-    bool Valid = true;
-    int Need = 0;
-    unsigned char Low = 0x80;
-    unsigned char High = 0xBF;
-};
 
 // Turns UTF-16 into UTF-8 as the blocks arrive; an unpaired surrogate, and a byte left over at the end, become U+FFFD.
 class TUtf16Decoder {
@@ -277,7 +211,7 @@ public:
         const bool textEnds = end != nullptr;
         if (textEnds)
             n = static_cast<std::size_t>(end - p);
-        Utf8.Feed(reinterpret_cast<const unsigned char*>(p), n);
+        Utf8.Feed(p, n);
 
         if (LineEnd == Lf) {
             const char* cr = static_cast<const char*>(std::memchr(p, Cr, n));
@@ -315,38 +249,86 @@ private:
     // Cuts at LineEnd; where that is CR, an LF right after a CR belongs to the line end.
     void CutLines(const char* p, std::size_t n)
     {
-        if (SkipLf && n > 0) {
-            if (*p == Lf) {
-                ++p;
-                --n;
-            }
-            SkipLf = false;
-        }
-        while (n > 0) {
-            const char* lineEnd = static_cast<const char*>(std::memchr(p, LineEnd, n));
+        std::size_t start = SkipLf ? LineStartAfter(p, n, 0) : 0;
+        SkipLf = false;
+        // A line begun in an earlier block is ended before the lines that lie whole in this one.
+        if (InLine && start < n) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(p + start, LineEnd, n - start));
             if (!lineEnd) {
-                AddToLine(p, n);
+                AddToLine(p + start, n - start);
                 return;
             }
-            const std::size_t len = static_cast<std::size_t>(lineEnd - p);
-            // Most lines lie whole in the block and are short enough to keep as they are.
-            if (!InLine && len <= MaxSideLength)
-                AddShortLine(p, len);
-            else
-                AddToLine(p, len);
+            const auto end = static_cast<std::size_t>(lineEnd - p);
+            AddToLine(p + start, end - start);
             if (!EndLine())
                 return;
-            p = lineEnd + 1;
-            n -= len + 1;
-            if (LineEnd == Cr) {
-                if (n == 0)
-                    SkipLf = true;
-                else if (*p == Lf) {
-                    ++p;
-                    --n;
+            start = LineStartAfter(p, n, end + 1);
+        }
+        CutWholeLines(p, n, start);
+    }
+
+    // Finds the line ends and TABs of 64 bytes at a time; the line left open at the block's end goes on in the next.
+    void CutWholeLines(const char* p, std::size_t n, std::size_t start)
+    {
+        int tabs = 0;
+        std::size_t firstTab = 0;
+        for (std::size_t at = start / ChunkBytes * ChunkBytes; at < n; at += ChunkBytes) {
+            const TByteChunk chunk = LoadChunk(p + at, std::min(ChunkBytes, n - at));
+            const std::uint64_t tab = chunk.Equal(Tab);
+            const std::uint64_t skipped = FirstBytes(start > at ? start - at : 0);
+            for (std::uint64_t found = (tab | chunk.Equal(LineEnd)) & ~skipped; found != 0; found &= found - 1) {
+                const int bit = std::countr_zero(found);
+                const std::size_t i = at + static_cast<std::size_t>(bit);
+                if (tab >> bit & 1) {
+                    if (tabs++ == 0)
+                        firstTab = i;
+                    continue;
                 }
+                if (!AddWholeLine(p + start, i - start, tabs, firstTab - start, n - start))
+                    return;
+                tabs = 0;
+                start = LineStartAfter(p, n, i + 1);
             }
         }
+        AddToLine(p + start, n - start);
+    }
+
+    // Where the line after a line end starts: past an LF that follows a CR, also in the next block.
+    std::size_t LineStartAfter(const char* p, std::size_t n, std::size_t i)
+    {
+        if (LineEnd != Cr)
+            return i;
+        if (i == n) {
+            SkipLf = true;
+            return i;
+        }
+        return p[i] == Lf ? i + 1 : i;
+    }
+
+    // A line in one block, with its TABs counted and readable bytes from its start: what is kept of it is its dataset,
+    // or nothing if it is invalid.
+    bool AddWholeLine(const char* line, std::size_t length, int tabs, std::size_t tab, std::size_t readable)
+    {
+        if (length == 0)
+            return true;
+        if (tabs != 1) {
+            HasInvalid = true;
+            return EndDataset(KeptEnd());
+        }
+        auto& text = Table.Text;
+        text.MakeRoomForLine();
+        const std::size_t solution = length - tab - 1;
+        if (length <= TTextBlocks::ShortCopy && readable >= TTextBlocks::ShortCopy) {
+            text.AppendShort(line, length);
+        } else if (tab <= MaxSideLength && solution <= MaxSideLength) {
+            text.Append(line, length);
+        } else {
+            text.Append(line, std::min(tab, MaxSideLength));
+            text.Append(&Tab, 1);
+            text.Append(line + tab + 1, std::min(solution, MaxSideLength));
+            SomeLineLong = true;
+        }
+        return EndDataset(text.End());
     }
 
     // The lines cut at LF so far were not lines after all, and give back what they took.
@@ -374,15 +356,6 @@ private:
         LineStart = Table.Text.End();
     }
 
-    // No side of a line this short can be cut, so all of it is kept.
-    void AddShortLine(const char* p, std::size_t n)
-    {
-        if (n == 0)
-            return;
-        StartLine();
-        Table.Text.Append(p, n);
-    }
-
     void AddToLine(const char* p, std::size_t n)
     {
         if (n == 0)
@@ -398,16 +371,26 @@ private:
             return true;
         // What was kept of a valid line is its dataset as it stands: question, TAB, solution.
         auto& text = Table.Text;
-        if (!SplitDataset(text.Between(LineStart, text.End())).Valid) {
+        const bool valid = SplitDataset(text.Between(LineStart, text.End())).Valid;
+        if (!valid) {
             HasInvalid = true;
             text.Truncate(LineStart);
         }
-        Table.Ends.PushBack(static_cast<std::uint32_t>(text.End()));
-        ++Table.Count;
-        // Only the slow path counts the length; a line on the fast path is short anyway.
         SomeLineLong = SomeLineLong || Line.Length > MaxSideLength;
         InLine = false;
         Line = {};
+        return EndDataset(valid ? text.End() : KeptEnd());
+    }
+
+    // An invalid dataset ends where the one before it does, so that it is empty even where its line opened a new
+    // block: between that end and the new block lies room that nothing wrote.
+    std::uint64_t KeptEnd() const { return Table.Ends.Size() == 0 ? 0 : Table.Ends[Table.Ends.Size() - 1]; }
+
+    bool EndDataset(std::uint64_t end)
+    {
+        auto& text = Table.Text;
+        Table.Ends.PushBack(static_cast<std::uint32_t>(end));
+        ++Table.Count;
         const std::uint64_t kept = text.Used() + Table.Ends.Size() * sizeof(std::uint32_t);
         // The next line adds at most a whole line and its end, after a new block's unused room at worst; stop
         // before it could overflow the limit or a position.
@@ -599,17 +582,18 @@ void TTxtTable::Release()
     Ends.Clear();
 }
 
-void TDatasetEnds::PushBack(std::uint32_t end)
+void TDatasetEnds::AddChunk()
 {
-    if (Size_ == Chunks.size() * ChunkSize)
-        Chunks.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(ChunkSize));
-    (*this)[Size_++] = end;
+    Chunks.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(ChunkSize));
+    Next = Chunks.back().get();
+    ChunkEnd = Next + ChunkSize;
 }
 
 void TDatasetEnds::Clear()
 {
     std::vector<std::unique_ptr<std::uint32_t[]>>().swap(Chunks);
     Size_ = 0;
+    Next = ChunkEnd = nullptr;
 }
 
 void TTextBlocks::Expect(std::uint64_t bytes)
@@ -617,29 +601,16 @@ void TTextBlocks::Expect(std::uint64_t bytes)
     FirstRoom = static_cast<std::size_t>(std::min<std::uint64_t>(bytes + MaxKeptLine, BlockSize));
 }
 
-void TTextBlocks::MakeRoomForLine()
+void TTextBlocks::AddBlock()
 {
-    if (!Blocks.empty() && End_ - LastBlockStart() + MaxKeptLine <= LastRoom)
-        return;
     const std::size_t room = Blocks.empty() ? FirstRoom : BlockSize;
     Blocks.push_back(std::make_unique_for_overwrite<char[]>(room));
     LastRoom = room;
     const std::uint64_t start = LastBlockStart();
     Unused += start - End_;
     End_ = start;
-}
-
-void TTextBlocks::Append(const char* p, std::size_t n)
-{
-    std::memcpy(At(End_), p, n);
-    End_ += n;
-}
-
-void TTextBlocks::Truncate(std::uint64_t end) { End_ = end; }
-
-std::uint64_t TTextBlocks::LastBlockStart() const
-{
-    return Blocks.empty() ? 0 : (Blocks.size() - 1) * std::uint64_t{BlockSize};
+    Cursor = Blocks.back().get();
+    Crowded = Cursor + (room - MaxKeptLine + 1);
 }
 
 std::string_view TTextBlocks::Between(std::uint64_t start, std::uint64_t end) const
@@ -655,12 +626,6 @@ std::string_view TTextBlocks::Dataset(std::uint64_t previousEnd, std::uint64_t e
     return Between(std::max(previousEnd, BlockStart(end - 1)), end);
 }
 
-char* TTextBlocks::At(std::uint64_t position)
-{
-    const std::uint64_t block = position / BlockSize;
-    return Blocks[block].get() + (position - block * BlockSize);
-}
-
 void TTextBlocks::Fit()
 {
     const std::uint64_t used = End_ - LastBlockStart();
@@ -671,6 +636,8 @@ void TTextBlocks::Fit()
         std::memcpy(fitted.get(), Blocks.back().get(), used);
         Blocks.back() = std::move(fitted);
         LastRoom = used;
+        // No room is left for another line.
+        Cursor = Crowded = Blocks.back().get() + used;
     } catch (const std::bad_alloc&) {
         // The table works as well with the room it has.
     }
@@ -682,6 +649,7 @@ void TTextBlocks::Clear()
     LastRoom = 0;
     End_ = 0;
     Unused = 0;
+    Cursor = Crowded = nullptr;
 }
 
 }  // namespace vocab

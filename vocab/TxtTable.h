@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,30 +57,59 @@ public:
     // The size of the first block, so that a small file takes no more than it needs.
     void Expect(std::uint64_t bytes);
     // Room for a whole line in the last block, or else in a new one.
-    void MakeRoomForLine();
-    void Append(const char* p, std::size_t n);
+    void MakeRoomForLine()
+    {
+        if (Cursor >= Crowded)
+            AddBlock();
+    }
+    void Append(const char* p, std::size_t n)
+    {
+        std::memcpy(Cursor, p, n);
+        Cursor += n;
+        End_ += n;
+    }
+    // The same for at most ShortCopy bytes when ShortCopy bytes at p may be read: one copy of a fixed size costs less
+    // than a call, and the line's room takes what lies past its end.
+    static constexpr std::size_t ShortCopy = 64;
+    static_assert(ShortCopy <= MaxKeptLine);
+    void AppendShort(const char* p, std::size_t n)
+    {
+        std::memcpy(Cursor, p, ShortCopy);
+        Cursor += n;
+        End_ += n;
+    }
     // Back to end, which lies in the last block.
-    void Truncate(std::uint64_t end);
+    void Truncate(std::uint64_t end)
+    {
+        Cursor -= End_ - end;
+        End_ = end;
+    }
     std::uint64_t End() const { return End_; }
     // The bytes appended and kept while a load runs.
     std::uint64_t Used() const { return End_ - Unused; }
-    std::uint64_t LastBlockStart() const;
+    std::uint64_t LastBlockStart() const { return Blocks.empty() ? 0 : (Blocks.size() - 1) * std::uint64_t{BlockSize}; }
     static std::uint64_t BlockStart(std::uint64_t position) { return position / BlockSize * BlockSize; }
     // The bytes from start to end, both in the block that holds start.
     std::string_view Between(std::uint64_t start, std::uint64_t end) const;
     // A dataset's bytes: from where the one before it ends, or the start of its own block if that comes later.
     std::string_view Dataset(std::uint64_t previousEnd, std::uint64_t end) const;
-    char* At(std::uint64_t position);
+    char* At(std::uint64_t position) { return Blocks[position / BlockSize].get() + position % BlockSize; }
     // Gives back the room the last block did not use.
     void Fit();
     void Clear();
 
 private:
+    void AddBlock();
+
     std::vector<std::unique_ptr<char[]>> Blocks;
     std::size_t FirstRoom = BlockSize;
     std::size_t LastRoom = 0;
     std::uint64_t End_ = 0;
     std::uint64_t Unused = 0;  // positions that blocks before the last did not fill
+    // Where End lies in the last block, and from where on that block has no room for a whole line: the per-line
+    // work goes by these instead of looking the block up.
+    char* Cursor = nullptr;
+    char* Crowded = nullptr;
 };
 
 // One 32-bit end per dataset, in chunks that never move, each large enough that the system gives it pages of its own,
@@ -88,15 +118,25 @@ class TDatasetEnds {
 public:
     static constexpr std::size_t ChunkSize = std::size_t{1} << 18;
 
-    void PushBack(std::uint32_t end);
+    void PushBack(std::uint32_t end)
+    {
+        if (Next == ChunkEnd)
+            AddChunk();
+        *Next++ = end;
+        ++Size_;
+    }
     std::size_t Size() const { return Size_; }
     std::uint32_t& operator[](std::size_t i) { return Chunks[i / ChunkSize][i % ChunkSize]; }
     std::uint32_t operator[](std::size_t i) const { return Chunks[i / ChunkSize][i % ChunkSize]; }
     void Clear();
 
 private:
+    void AddChunk();
+
     std::vector<std::unique_ptr<std::uint32_t[]>> Chunks;
     std::size_t Size_ = 0;
+    std::uint32_t* Next = nullptr;      // the next end's place in the last chunk
+    std::uint32_t* ChunkEnd = nullptr;  // past the last chunk
 };
 
 class TTxtTable {
