@@ -4,10 +4,32 @@
 #include <QIcon>
 #include <QSettings>
 
+#include <fontconfig/fontconfig.h>
+#include <locale.h>
+
 // Resources of a static library must be registered by name, outside any namespace.
 static void RegisterResources() { Q_INIT_RESOURCE(quibrell); }
 
 namespace ui {
+
+// Qt reads the font configuration when the window measures its first text, and that takes about as long as
+// connecting to the display does; read beside the connection, it is there by then, and the window shows
+// sooner. Should no thread be had, the wait reads it.
+std::future<void> ReadFontConfiguration()
+{
+    return std::async(std::launch::async | std::launch::deferred, [] {
+        // The numbers in the configuration are read by the locale, which QApplication sets meanwhile; this thread
+        // reads them by one of its own.
+        const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
+        if (classic)
+            uselocale(classic);
+        FcInit();
+        if (classic) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(classic);
+        }
+    });
+}
 
 void SetUpApplication()
 {

@@ -11,7 +11,9 @@ int main(int argc, char* argv[])
     // Listing the tests, as the build does, needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    std::future<void> fontConfiguration = ui::ReadFontConfiguration();
     QApplication application(argc, argv);
     ui::SetUpApplication();
+    fontConfiguration.wait();
     return RUN_ALL_TESTS();
 }
