@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QTextDocument>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Design.h"
@@ -31,10 +35,30 @@ void TMessageBox::showEvent(QShowEvent* event)
 {
     // Qt sizes the box to its text here.
     QMessageBox::showEvent(event);
+    WidenForRichLine();
     if (const int room = RoomForInside(*this); height() > room)
         CutText(room);
     FitCaption();
     KeepOnScreen(*this);
+}
+
+// Qt wraps the line at a width of its own, at most about half the screen's, so that "railway station" broke
+// in two in a narrow box; an answer reads best whole, so the box grows as far as the screen allows first.
+void TMessageBox::WidenForRichLine()
+{
+    auto* line = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!line || line->text().isEmpty())
+        return;
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(line->font());
+    document.setHtml(line->text());
+    const QMargins frame = FrameMargins(*this);
+    const int room = screen()->availableGeometry().width() - frame.left() - frame.right();
+    const int wanted = std::min(width() + static_cast<int>(std::ceil(document.idealWidth())) - line->width(), room);
+    if (wanted <= width())
+        return;
+    setFixedSize(wanted, layout()->totalHeightForWidth(wanted));
 }
 
 // Qt leaves room for the caption's letters only, so a short message's caption came out cut, "Info… ion".

@@ -1,7 +1,8 @@
 // Qt's message box for plain text, kept on its screen: a text taller than the screen has room for is
 // cut at the last line that fits, ending in an ellipsis, and stays whole in the box's accessible
 // description; and the box moves back onto the screen where its place would leave it. The box is
-// wide enough for its caption in the title bar, beside the title bar's icon and buttons.
+// wide enough for its caption in the title bar, beside the title bar's icon and buttons, and grows up to
+// the screen's width before the rich line under the text wraps.
 #pragma once
 
 #include <QMessageBox>
@@ -18,6 +19,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void WidenForRichLine();
     void CutText(int room);
     void FitCaption();
 };

@@ -153,7 +153,9 @@ TEST_F(AskTest, AWholeCheckTypedThroughTheAnswerBox)
         {"die Br\u00FCcke",
          Qt::Key_Enter,
          Qt::KeypadModifier | Qt::ControlModifier,
-         {Info("You have finished your check with 66% correct answers.", 80)},
+         {Info("You have finished your check with 66% correct answers.\n1 line was missed at the first try: "
+               "Action > Repeat mistakes asks it again.",
+               80)},
          "",
          "",
          ""},
@@ -205,7 +207,10 @@ TEST_P(ExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
         if (!right)
             messages.push_back(Info("Solution : " + solution, 150));
         if (k == 10)
-            messages.push_back(Info("You have finished your exam with 70% (mark " + GetParam().Mark + ") correct answers.", 65));
+            messages.push_back(Info("You have finished your exam with 70% (mark " + GetParam().Mark +
+                                        ") correct answers.\n3 lines were missed at the first try: "
+                                        "Action > Repeat mistakes asks them again.",
+                                    65));
         Watcher.Seen.clear();
         Answer(right ? solution : QStringLiteral("nope"), TInput::Keyboard, k % 2 ? Qt::Key_Return : Qt::Key_Enter,
                k % 2 ? Qt::NoModifier : Qt::KeypadModifier);
@@ -395,6 +400,9 @@ TEST_P(ScriptTest, TypingTheShownCharactersAnswersRight)
         Watcher.Seen.clear();
         Answer(shown.mid(QStringLiteral("Solution : ").size()), c.Input);
     }
+    // Every question was missed at the first try; the line under the end message that says so is checked elsewhere.
+    ASSERT_EQ(Watcher.Seen.size(), 1u);
+    Watcher.Seen[0].Text = Watcher.Seen[0].Text.section(QLatin1Char('\n'), 0, 0);
     ExpectSeen(Watcher.Seen, {Info("You have finished your check with 0% correct answers.", 80)});
 }
 

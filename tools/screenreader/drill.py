@@ -116,7 +116,7 @@ class Learner:
 CHECK_STEPS = [
     ("check: start (Return in the file dialog)", "", "Return", r"Question : house"),
     ("check: right answer Haus", "Haus", "Return", r"Question : tree"),
-    ("check: wrong answer baum", "baum", "Return", r"Solution : Baum\b.*?Your answer : baum"),
+    ("check: wrong answer baum", "baum", "Return", r"Solution : Baum\b.*?Your answer : baum\. Only capital letters differ"),
     ("check: message closed (Return)", "", "Return", r"Question : tree"),
     ("check: solution retyped Baum", "Baum", "Return", r"Question : bridge"),
     ("check: where am I (KP_Enter)", "", "KP_Enter",
