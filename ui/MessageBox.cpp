@@ -35,11 +35,28 @@ void TMessageBox::showEvent(QShowEvent* event)
 {
     // Qt sizes the box to its text here.
     QMessageBox::showEvent(event);
+    FitToScreen();
+}
+
+// Qt sizes the box anew at every layout request, such as the one that follows the first show on X11, which
+// undid the width the caption needs.
+bool TMessageBox::event(QEvent* event)
+{
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        FitToScreen();
+    return handled;
+}
+
+void TMessageBox::FitToScreen()
+{
     WidenForRichLine();
     if (const int room = RoomForInside(*this); height() > room)
         CutText(room);
     FitCaption();
     KeepOnScreen(*this);
+    // What the sizes above asked for is done; as Qt does after its own sizing, so that it does not come round again.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 // Qt wraps the line at a width of its own, at most about half the screen's, so that "railway station" broke

@@ -17,8 +17,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void FitToScreen();
     void WidenForRichLine();
     void CutText(int room);
     void FitCaption();
