@@ -4,10 +4,12 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTranslator>
 
 #include <set>
 
 #include "UiTestSupport.h"
+#include "ui/Application.h"
 
 using namespace ui_testing;
 
@@ -582,4 +584,25 @@ TEST_F(AskTest, TypingAPathInTheDialogLeavesNoCompletionListBehind)
     ASSERT_TRUE(AnswerBoxHasFocus());
     QTest::keyClick(Ask.windowHandle(), Qt::Key_H);
     EXPECT_EQ(Englisch()->text(), "h");
+}
+
+// Qt's own texts follow the desktop's language, as in any Qt or KDE program; the program's own stay English.
+TEST_F(AskTest, TheFileDialogSpeaksTheDesktopsLanguage)
+{
+    QTranslator translator;
+    ASSERT_TRUE(ui::InstallQtTranslation(translator, QLocale(QLocale::German, QLocale::Germany)));
+    Ask.SetFileChooser(nullptr);
+    QStringList texts;
+    Watcher.WhileOpen = [&](QWidget& dialog) {
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            texts << label->text();
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            texts << button->text();
+    };
+    Get<QAction>("Abfragen1")->trigger();
+    ASSERT_EQ(Watcher.Seen.size(), 1u);
+    EXPECT_EQ(Watcher.Seen[0].Class, "QFileDialog");
+    EXPECT_TRUE(texts.contains("Suchen in:")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Abbrechen")) << texts.join(" | ").toStdString();
+    EXPECT_EQ(Get<QAction>("Abfragen1")->text(), "&Check");
 }

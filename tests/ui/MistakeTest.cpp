@@ -1,4 +1,5 @@
 // Learning from mistakes in the window: the answer under the solution, the repeat and the reversed direction.
+#include <QAccessible>
 #include <QColor>
 #include <QGuiApplication>
 #include <QLabel>
@@ -173,4 +174,74 @@ TEST_F(AskTest, ReverseTurnsTheNextQuizRoundAndKeepsTheExamSize)
     Answer("house");
     EXPECT_EQ(Text("Deutsch"), "Baum") << "the running check stays reversed";
     EXPECT_TRUE(Watcher.Seen.empty());
+}
+
+namespace {
+
+// What a screen reader reads of a widget.
+QString AccessibleText(QWidget& widget, QAccessible::Text kind)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+    return accessible ? accessible->text(kind) : QString();
+}
+
+// The line under the solution, as a screen reader reads it, in every message box that showed.
+class TAnswerLineListener {
+public:
+    explicit TAnswerLineListener(TModalWatcher& watcher)
+    {
+        watcher.WhileOpen = [this](QWidget& box) {
+            if (auto* line = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                Heard.push_back(AccessibleText(*line, QAccessible::Name));
+        };
+    }
+    std::vector<QString> Heard;
+};
+
+}  // namespace
+
+TEST_F(AskTest, AWrongAnswerSaysWhatIsMissingAndWhatKindOfMistakeItIs)
+{
+    Start("Abfragen1", Write("words.txt", "the bridge\tdie Br\u00FCcke\r\nthe station\trailway station \r\n"
+                                          "door\tT\u00FCr\r\ntree\tBaum\r\n"));
+    const TAnswerLineListener listener(Watcher);
+    const std::vector<std::pair<QString, QString>> steps{
+        {"Br\u00FCcke", "Your answer : Br\u00FCcke, missing: die and a space"},
+        {"die Br\u00FCcke", ""},
+        {"railway station", "Your answer : railway station, missing: a space. Only spaces at the end differ."},
+        {"railway station ", ""},
+        {"Tur", "Your answer : Tur. Only accents or other marks on letters differ."},
+        {"Baum", "Your answer : Baum. That is the answer to: tree"},
+        {"tuer", "Your answer : tuer"},
+    };
+    for (const auto& [typed, heard] : steps) {
+        SCOPED_TRACE(typed.toStdString());
+        Watcher.Seen.clear();
+        const std::size_t before = listener.Heard.size();
+        Answer(typed);
+        if (heard.isEmpty()) {
+            EXPECT_TRUE(Watcher.Seen.empty());
+            continue;
+        }
+        ASSERT_EQ(listener.Heard.size(), before + 1);
+        EXPECT_EQ(listener.Heard.back(), heard);
+        ASSERT_EQ(Watcher.Seen.size(), 1u);
+        EXPECT_TRUE(Watcher.Seen[0].Text.startsWith("Solution : ")) << "the solution stays the first line";
+    }
+}
+
+TEST_F(AskTest, AReversedQuizSaysSoInTheWindowAndToAScreenReader)
+{
+    const std::string path = Write("words.txt", Words);
+    for (const bool reversed : {true, false}) {
+        SCOPED_TRACE(reversed);
+        if (Get<QAction>("Reverse1")->isChecked() != reversed)
+            Get<QAction>("Reverse1")->trigger();
+        Start("Abfragen1", path);
+        EXPECT_EQ(Text("Action"), reversed ? "Check : words.txt (reversed)" : "Check : words.txt");
+        EXPECT_EQ(AccessibleText(*Get<QLabel>("Action"), QAccessible::Name), Text("Action"));
+        const QString described = AccessibleText(*Englisch(), QAccessible::Description);
+        EXPECT_EQ(described.endsWith(". Reversed"), reversed) << described.toStdString();
+        EXPECT_TRUE(described.startsWith(reversed ? "Question : Haus" : "Question : house")) << described.toStdString();
+    }
 }
