@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "quiz/Mistake.h"
 #include "quiz/Quiz.h"
 #include "vocab/TxtTable.h"
 
@@ -100,7 +101,7 @@ private:
     std::string Path;
 };
 
-// Seconds per answer of the next count right answers.
+// Seconds per answer of the next count answers.
 double TimeRightAnswers(quiz::TQuiz& quiz, std::int64_t count)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -135,6 +136,58 @@ void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t
     }
 }
 
+// Types the same wrong answer at every question: the solution of another line, so that each answer goes through
+// the marking, the near-miss kinds and the search for the line it answers.
+class TWrongView : public TAnsweringView {
+public:
+    TWrongView(std::string path, std::string typed) : TAnsweringView(std::move(path)), Typed(std::move(typed)) {}
+
+    std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return Typed; }
+    std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t) override
+    {
+        std::vector<quiz::TTypedCharacter> typed;
+        for (const std::string_view character : quiz::SplitCharacters(Typed, encoding)) {
+            const auto lead = static_cast<unsigned char>(character[0]);
+            char32_t code = character.size() == 1 ? lead : lead & (0x7F >> character.size());
+            for (const char next : character.substr(1))
+                code = code << 6 | (static_cast<unsigned char>(next) & 0x3F);
+            typed.push_back({code, std::string(character)});
+        }
+        return typed;
+    }
+
+private:
+    std::string Typed;
+};
+
+void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t count)
+{
+    vocab::TTxtTable table;
+    if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded || !table.GotoDataset(table.Count / 2)) {
+        state.SkipWithError("cannot load the file");
+        return;
+    }
+    TWrongView view(path, std::string(table.GetSolution()));
+    quiz::TQuiz quiz(view);
+    view.Quiz = &quiz;
+    for (auto _ : state) {
+        quiz.Abfragen1Click();
+        const auto start = std::chrono::steady_clock::now();
+        quiz.EnglischKeyDown(quiz::TKey::Enter);
+        const double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        view.Messages.clear();
+        // The check stays at its first question, so every answer is judged against the same solution.
+        const double later = TimeRightAnswers(quiz, count);
+        if (view.Messages.size() != static_cast<std::size_t>(count)) {
+            state.SkipWithError("the answers were not wrong");
+            return;
+        }
+        view.Messages.clear();
+        state.SetIterationTime(later);
+        state.counters[FirstWrong] = first;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -166,6 +219,15 @@ void RegisterFloor(const std::string& label, const std::string& path, int repeti
 void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions)
 {
     benchmark::RegisterBenchmark("RightAnswers", RightAnswers, path, count)
+        ->Unit(benchmark::kNanosecond)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->UseManualTime();
+}
+
+void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, int repetitions)
+{
+    benchmark::RegisterBenchmark(("WrongAnswers/" + label).c_str(), WrongAnswers, path, count)
         ->Unit(benchmark::kNanosecond)
         ->Iterations(1)
         ->Repetitions(repetitions)
