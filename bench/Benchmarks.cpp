@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "quiz/Mistake.h"
 #include "quiz/Quiz.h"
 #include "vocab/TxtTable.h"
 
@@ -136,23 +136,19 @@ void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t
     }
 }
 
-// Types the same wrong answer at every question: the solution of another line, so that each answer goes through
-// the marking, the near-miss kinds and the search for the line it answers.
+// Types the same wrong answer at every question: the English side of another line, so that in a reversed check each
+// answer goes through the marking, the near-miss kinds and the search for the line it answers. The English side of
+// the workload is ASCII, a code point a byte.
 class TWrongView : public TAnsweringView {
 public:
     TWrongView(std::string path, std::string typed) : TAnsweringView(std::move(path)), Typed(std::move(typed)) {}
 
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return Typed; }
-    std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t) override
+    std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding, std::size_t) override
     {
         std::vector<quiz::TTypedCharacter> typed;
-        for (const std::string_view character : quiz::SplitCharacters(Typed, encoding)) {
-            const auto lead = static_cast<unsigned char>(character[0]);
-            char32_t code = character.size() == 1 ? lead : lead & (0x7F >> character.size());
-            for (const char next : character.substr(1))
-                code = code << 6 | (static_cast<unsigned char>(next) & 0x3F);
-            typed.push_back({code, std::string(character)});
-        }
+        for (const char byte : Typed)
+            typed.push_back({static_cast<char32_t>(byte), std::string(1, byte)});
         return typed;
     }
 
@@ -167,8 +163,14 @@ void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t
         state.SkipWithError("cannot load the file");
         return;
     }
-    TWrongView view(path, std::string(table.GetSolution()));
+    const std::string typed(table.GetQuestion());
+    if (std::ranges::any_of(typed, [](char byte) { return (byte & 0x80) != 0; })) {
+        state.SkipWithError("the question side is not ASCII");
+        return;
+    }
+    TWrongView view(path, typed);
     quiz::TQuiz quiz(view);
+    quiz.SetReverse(true);
     view.Quiz = &quiz;
     for (auto _ : state) {
         quiz.Abfragen1Click();
