@@ -253,8 +253,8 @@ constexpr const char* SmallWrong = "small";
 std::vector<TFigure> WrongAnswerFigures(const TTimeCollector& times, const TSettings& settings)
 {
     const std::string large = "WrongAnswers/" + std::string(LargeWrong);
-    std::vector<TFigure> figures{Ratio("Wrong answer, another line's, on " + Grouped(settings.LargeLines) + " lines vs " +
-                                           Grouped(settings.SmallLines),
+    std::vector<TFigure> figures{Ratio("Wrong answer, another line's, on " + Grouped(settings.LargeLines) +
+                                           " lines vs " + Grouped(settings.SmallLines),
                                        times.MedianOf(large), times.MedianOf("WrongAnswers/" + std::string(SmallWrong)),
                                        1.2, Duration, Grouped(settings.SmallLines))};
     TFigure first{"The first wrong answer on " + Grouped(settings.LargeLines) + " lines, building the index",

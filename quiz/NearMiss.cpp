@@ -82,9 +82,8 @@ TLetters Letters(icu::UnicodeString text, bool foldCase)
 template <class TRange>
 bool SameLetters(const TRange& a, const TRange& b, bool ignoreMarks)
 {
-    return std::ranges::equal(a, b, [ignoreMarks](const TLetter& x, const TLetter& y) {
-        return SameLetter(x, y, ignoreMarks);
-    });
+    return std::ranges::equal(
+        a, b, [ignoreMarks](const TLetter& x, const TLetter& y) { return SameLetter(x, y, ignoreMarks); });
 }
 
 TLetters WithoutSpaces(const TLetters& letters)

@@ -311,8 +311,9 @@ void TQuiz::CheckAnswer(bool right)
             ++CorrectCount_;
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
         if (QuestionNo_ == CheckLength()) {
-            View.ShowInfo("You have finished your check with " + std::to_string(PercentRight(CorrectCount_, QuestionNo_)) +
-                              "% correct answers." + MissedLine(),
+            View.ShowInfo("You have finished your check with " +
+                              std::to_string(PercentRight(CorrectCount_, QuestionNo_)) + "% correct answers." +
+                              MissedLine(),
                           OffsetCheckEnd, OwnText);
             EndQuiz();
         } else {

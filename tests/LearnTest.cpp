@@ -137,7 +137,8 @@ TEST(NearMissKind, NamesOnlyWhatAloneDiffers)
         {"doubled space", "die Brücke", "die  Brücke", "Only spaces between the words differ."},
         {"no-break space", "a b", "a\u00A0b", "Only spaces between the words differ."},
         {"tab", "a b", "a\tb", "Only spaces between the words differ."},
-        {"spaces inside and at the end", "die Brücke", "dieBrücke ", "Only spaces at the end and between the words differ."},
+        {"spaces inside and at the end", "die Brücke", "dieBrücke ",
+         "Only spaces at the end and between the words differ."},
         {"all three", "Die Brücke", "die brucke ",
          "Only capital letters, accents or other marks on letters and spaces at the end differ."},
         {"another word", "Baum", "Haus", ""},
@@ -241,7 +242,8 @@ TEST_F(LearnTest, ACheckWithMistakesCanBeRepeatedUntilNoneAreLeft)
     Answer("Bruecke");
     Answer("Brücke");
     Answer("Stein");
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.\n2 lines were missed at the first try: Action > Repeat mistakes asks them again.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.\n2 lines were missed "
+                                         "at the first try: Action > Repeat mistakes asks them again.");
     EXPECT_TRUE(View.RepeatEnabled);
     EXPECT_FALSE(Quiz.Table().TableLoaded()) << "the check is over";
 
@@ -258,7 +260,8 @@ TEST_F(LearnTest, ACheckWithMistakesCanBeRepeatedUntilNoneAreLeft)
     EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), "2/2");
     Answer("Brucke");
     Answer("Brücke");
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.\n1 line was missed at the first try: Action > Repeat mistakes asks it again.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.\n1 line was missed at "
+                                         "the first try: Action > Repeat mistakes asks it again.");
     ASSERT_TRUE(View.RepeatEnabled);
 
     // A repeat of the repeat asks what it missed.
@@ -333,7 +336,8 @@ TEST_F(LearnTest, ReverseAsksTheSolutionSideAndKeepsInvalidLinesAsTheyAre)
     Answer("");
     EXPECT_EQ(Question(), "Baum");
     Answer("tree");
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.\n1 line was missed at the first try: Action > Repeat mistakes asks it again.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.\n1 line was missed at "
+                                         "the first try: Action > Repeat mistakes asks it again.");
 
     // The repeat goes the way chosen when it starts, and says so; the way back says nothing.
     Quiz.RepeatMistakes();

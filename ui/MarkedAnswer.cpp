@@ -104,7 +104,8 @@ QString SpokenMissing(const QString& missing)
         unseenCount = name == unseen ? unseenCount + 1 : 1;
         if (unseenCount == 1)
             parts << QString();
-        parts.back() = unseenCount == 1 ? QStringLiteral("a ") + name : QStringLiteral("%1 %2s").arg(unseenCount).arg(name);
+        parts.back() =
+            unseenCount == 1 ? QStringLiteral("a ") + name : QStringLiteral("%1 %2s").arg(unseenCount).arg(name);
         unseen = name;
     }
     return parts.join(QStringLiteral(" and "));

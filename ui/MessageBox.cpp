@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
-#include <QTextDocument>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
