@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <numeric>
 #include <span>
 
 #include "quiz/Mistake.h"
@@ -193,40 +194,45 @@ std::string NearMissKind(std::string_view solution, TEncoding encoding, const st
 
 namespace {
 
-constexpr std::uint64_t DatasetBits = 0xFFFFFFFF;
+// Few enough buckets a pass that its writes stay in the cache.
+constexpr int DigitBits = 8;
+constexpr std::uint32_t DigitValues = std::uint32_t{1} << DigitBits;
+constexpr int StartBits = 16;
 
-std::uint64_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+std::uint32_t HashOf(std::string_view text)
+{
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text) >> 32);
+}
 
 }  // namespace
 
 void TAnswerIndex::Clear()
 {
-    Slots = {};
+    Entries = {};
+    Starts = {};
     Built = false;
 }
 
 void TAnswerIndex::Build(std::int64_t count, const TAnswerOf& answerOf)
 {
-    // At most two thirds full, so that a search that finds nothing stops soon.
-    std::size_t size = 2;
-    while (size < static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 2)
-        size *= 2;
-    Slots.assign(size, 0);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::string_view answer = answerOf(i);
-        const std::uint64_t hash = HashOf(answer);
-        for (std::size_t slot = hash & (size - 1);; slot = (slot + 1) & (size - 1)) {
-            const std::uint64_t held = Slots[slot];
-            if (held == 0) {
-                Slots[slot] = (hash & ~DatasetBits) | static_cast<std::uint64_t>(i + 1);
-                break;
-            }
-            // The first dataset with an answer keeps it.
-            if ((held & ~DatasetBits) == (hash & ~DatasetBits) &&
-                answerOf(static_cast<std::int64_t>(held & DatasetBits) - 1) == answer)
-                break;
-        }
+    Entries.resize(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i)
+        Entries[static_cast<std::size_t>(i)] = {HashOf(answerOf(i)), static_cast<std::uint32_t>(i)};
+    // A radix sort by the hash's first 16 bits, 8 bits a pass; being stable, it keeps equal hashes in file order.
+    std::vector<TEntry> sorted(Entries.size());
+    for (int shift = 32 - StartBits; shift < 32; shift += DigitBits) {
+        std::array<std::uint32_t, DigitValues + 1> starts{};
+        for (const TEntry& entry : Entries)
+            ++starts[((entry.Hash >> shift) & (DigitValues - 1)) + 1];
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (const TEntry& entry : Entries)
+            sorted[starts[(entry.Hash >> shift) & (DigitValues - 1)]++] = entry;
+        std::swap(Entries, sorted);
     }
+    Starts.assign((std::size_t{1} << StartBits) + 1, 0);
+    for (const TEntry& entry : Entries)
+        ++Starts[(entry.Hash >> (32 - StartBits)) + 1];
+    std::partial_sum(Starts.begin(), Starts.end(), Starts.begin());
     Built = true;
 }
 
@@ -234,14 +240,11 @@ std::optional<std::int64_t> TAnswerIndex::Find(std::int64_t count, const TAnswer
 {
     if (!Built)
         Build(count, answerOf);
-    const std::uint64_t hash = HashOf(text);
-    const std::size_t size = Slots.size();
-    for (std::size_t slot = hash & (size - 1); Slots[slot] != 0; slot = (slot + 1) & (size - 1)) {
-        const std::uint64_t held = Slots[slot];
-        const auto dataset = static_cast<std::int64_t>(held & DatasetBits) - 1;
-        if ((held & ~DatasetBits) == (hash & ~DatasetBits) && answerOf(dataset) == text)
-            return dataset;
-    }
+    const std::uint32_t hash = HashOf(text);
+    const std::uint32_t start = hash >> (32 - StartBits);
+    for (std::uint32_t k = Starts[start]; k < Starts[start + 1]; ++k)
+        if (Entries[k].Hash == hash && answerOf(Entries[k].Dataset) == text)
+            return Entries[k].Dataset;
     return std::nullopt;
 }
 

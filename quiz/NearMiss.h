@@ -34,8 +34,15 @@ public:
 private:
     void Build(std::int64_t count, const TAnswerOf& answerOf);
 
-    // Open addressing: a slot holds the upper half of an answer's hash and its dataset + 1, 0 when empty.
-    std::vector<std::uint64_t> Slots;
+    struct TEntry {
+        std::uint32_t Hash;
+        std::uint32_t Dataset;
+    };
+    // Every dataset's answer by the first 16 bits of its hash, in file order within them: built in a few
+    // sequential passes, where a hash table's scattered writes made the first wrong answer on a long list slow.
+    std::vector<TEntry> Entries;
+    // Where the entries whose hash begins with each 16 bits start, and one past the last.
+    std::vector<std::uint32_t> Starts;
     bool Built = false;
 };
 
