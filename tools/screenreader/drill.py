@@ -17,7 +17,7 @@ from orcasession import OrcaSession, by_step, parse_speech  # noqa: E402
 
 SAY_TIMEOUT = 15
 
-CHECK = [("house", "Haus"), ("tree", "Baum"), ("bridge", "Bruecke")]
+CHECK = [("house", "Haus"), ("tree", "Baum"), ("bridge", "die Bruecke")]
 EXAM = [("word%d" % i, "answer%d" % i) for i in range(10)]
 
 
@@ -121,7 +121,11 @@ CHECK_STEPS = [
     ("check: solution retyped Baum", "Baum", "Return", r"Question : bridge"),
     ("check: where am I (KP_Enter)", "", "KP_Enter",
      r"Question : bridge\. Question number : 3/3\. Correct answers : 1/2 \(50%\)"),
-    ("check: last answer Bruecke", "Bruecke", "Return", r"finished your check with 66% correct answers"),
+    ("check: wrong answer Bruecke", "Bruecke", "Return",
+     r"Solution : die Bruecke\b.*?Your answer : Bruecke, missing: die and a space"),
+    ("check: message closed (Return)", "", "Return", r"Question : bridge"),
+    ("check: last answer die Bruecke", "die Bruecke", "Return",
+     r"finished your check with 33% correct answers.*?2 lines were missed at the first try"),
     ("check: end message closed (Return)", "", "Return", None),
 ]
 
