@@ -165,7 +165,13 @@ TEST_F(AskTest, LayoutOfAMessageKeepsItsCaptionAndAnswerLineWhole)
 {
     QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
     titleFont.setBold(true);
-    const QString manyWords = QString("word ").repeated(60).trimmed();
+    // Words as wide as the given share of the screen, whatever its size and scale.
+    const auto words = [this](double share) {
+        QString text = QStringLiteral("word");
+        while (QFontMetrics(Ask.font()).horizontalAdvance(text) < share * Ask.screen()->availableGeometry().width())
+            text += QStringLiteral(" word");
+        return text;
+    };
     struct TBoxCase {
         const char* Name;
         QString Solution;
@@ -174,8 +180,8 @@ TEST_F(AskTest, LayoutOfAMessageKeepsItsCaptionAndAnswerLineWhole)
     };
     const std::vector<TBoxCase> cases{
         {"short answer", "T\u00FCr", "x", false},
-        {"answer wider than Qt's own limit", manyWords.left(120), manyWords.left(120) + "s", false},
-        {"answer wider than the screen", manyWords, manyWords + "s", true},
+        {"answer wider than Qt's own limit", words(0.7), words(0.7) + "s", false},
+        {"answer wider than the screen", words(1.5), words(1.5) + "s", true},
     };
     for (const TBoxCase& c : cases) {
         SCOPED_TRACE(c.Name);
