@@ -44,7 +44,14 @@ class Learner:
         """Everything said since the current step began, one line, without the times."""
         with open(self.spoken, errors="replace") as f:
             lines = f.read()[self.seen:].splitlines()
-        return plain(" ".join(line.partition(" ")[2] for line in lines))
+        # A text of several lines has its time on its first line only.
+        texts = []
+        for line in lines:
+            if re.match(r"\d\d:\d\d:\d\d\.\d+ ", line) or not texts:
+                texts.append(line.partition(" ")[2])
+            else:
+                texts[-1] += " " + line
+        return plain(" ".join(texts))
 
     def step(self, label):
         self.label = label
@@ -123,7 +130,7 @@ CHECK_STEPS = [
      r"Question : bridge\. Question number : 3/3\. Correct answers : 1/2 \(50%\)"),
     ("check: wrong answer Bruecke", "Bruecke", "Return",
      r"Solution : die Bruecke\b.*?Your answer : Bruecke, missing: die and a space"),
-    ("check: message closed (Return)", "", "Return", r"Question : bridge"),
+    ("check: message on bridge closed (Return)", "", "Return", r"Question : bridge"),
     ("check: last answer die Bruecke", "die Bruecke", "Return",
      r"finished your check with 33% correct answers.*?2 lines were missed at the first try"),
     ("check: end message closed (Return)", "", "Return", None),
