@@ -89,24 +89,32 @@ QString MissingHtml(const QString& missing)
 QString SpokenMissing(const QString& missing)
 {
     QStringList parts;
-    QString unseen;  // the name of the last part's unseen character
+    bool inWord = false;
+    QString unseen;  // the name of the last part's unseen character, while that part counts them
     int unseenCount = 0;
     for (const char32_t character : missing.toUcs4()) {
         const TShownCharacter shown = ShowDiffering(character);
         if (shown.Spoken == shown.Visible) {
-            if (!unseen.isEmpty() || parts.isEmpty())
+            if (!inWord)
                 parts << QString();
             parts.back() += shown.Visible;
+            inWord = true;
             unseen.clear();
             continue;
         }
+        inWord = false;
         const QString name = shown.Spoken.trimmed();
-        unseenCount = name == unseen ? unseenCount + 1 : 1;
-        if (unseenCount == 1)
-            parts << QString();
-        parts.back() =
-            unseenCount == 1 ? QStringLiteral("a ") + name : QStringLiteral("%1 %2s").arg(unseenCount).arg(name);
-        unseen = name;
+        // A code is said as it is, one at a time.
+        if (name.startsWith(QStringLiteral("U+"))) {
+            parts << name;
+            unseen.clear();
+        } else if (name == unseen) {
+            parts.back() = QStringLiteral("%1 %2s").arg(++unseenCount).arg(name);
+        } else {
+            parts << QStringLiteral("a ") + name;
+            unseen = name;
+            unseenCount = 1;
+        }
     }
     return parts.join(QStringLiteral(" and "));
 }
