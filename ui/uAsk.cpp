@@ -73,6 +73,7 @@ TAsk::TAsk()
 TAsk::~TAsk() = default;
 
 void TAsk::SetProgressDelay(std::chrono::milliseconds delay) { Loading->SetProgressDelay(delay); }
+void TAsk::SetThreadStarter(TFileLoad::TThreadStarter starter) { Loading->SetThreadStarter(std::move(starter)); }
 
 void TAsk::CreatePanel()
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Design.h"
+#include "FileLoad.h"
 #include "quiz/AskView.h"
 #include "quiz/Quiz.h"
 
@@ -27,7 +28,6 @@ namespace ui {
 
 class TAbout;
 class TAccessibility;
-class TFileLoad;
 class TMessageBox;
 class TModalRunner;
 class TWrapLabel;
@@ -47,6 +47,8 @@ public:
     const quiz::TQuiz& QuizState() const { return Quiz; }
     // How long reading a file may take before its progress shows.
     void SetProgressDelay(std::chrono::milliseconds delay);
+    // How a file's reading gets its thread.
+    void SetThreadStarter(TFileLoad::TThreadStarter starter);
 
     std::optional<std::string> RunOpenDialog() override;
     vocab::TLoadResult LoadFile(std::string_view name, const TLoadJob& job) override;
