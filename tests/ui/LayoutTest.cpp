@@ -25,7 +25,7 @@ void ExpectReadable(const QWidget& window, const QRect& area)
             if (wrapping->toolTip().isEmpty())
                 EXPECT_GE(box.height(), wrapping->heightForWidth(box.width()));
             else
-                EXPECT_EQ(wrapping->toolTip(), wrapping->text());
+                EXPECT_EQ(ShownToolTip(wrapping->toolTip()), wrapping->text());
         } else if (!qobject_cast<QLineEdit*>(widget)) {
             EXPECT_GE(box.width(), widget->sizeHint().width()) << "clipped";
             EXPECT_GE(box.height(), widget->sizeHint().height()) << "clipped";
