@@ -15,8 +15,9 @@
 #include <system_error>
 #include <thread>
 
+#include "CommandHold.h"
 #include "Design.h"
-#include "ModalRunner.h"
+#include "ReaderPacing.h"
 
 namespace ui {
 
@@ -124,12 +125,12 @@ vocab::TLoadResult TFileLoad::Run(const QString& name, const quiz::IAskView::TLo
     QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, update);
     QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, update);
     {
-        const TModalRunner::THold hold(Runner, cancel);
+        const TCommandHold::TScope hold(Commands, cancel);
         delay.start(ProgressDelay);
         loop.exec();
         if (dialog) {
             dialog.reset();
-            Runner.ComeBack();
+            Pacing.ComeBack();
         }
     }
     // The loop also ends when the application quits. A reading still under way, a blocked one too, ends on its

@@ -15,7 +15,8 @@ class QWidget;
 
 namespace ui {
 
-class TModalRunner;
+class TCommandHold;
+class TReaderPacing;
 
 class TFileLoad {
 public:
@@ -25,7 +26,10 @@ public:
     using TThreadStarter = std::function<void(std::function<void()> work)>;
     static void StartDetachedThread(std::function<void()> work);
 
-    TFileLoad(QWidget& window, TModalRunner& runner) : Window(window), Runner(runner) {}
+    TFileLoad(QWidget& window, TCommandHold& commands, TReaderPacing& pacing)
+        : Window(window), Commands(commands), Pacing(pacing)
+    {
+    }
 
     void SetProgressDelay(std::chrono::milliseconds delay) { ProgressDelay = delay; }
     void SetThreadStarter(TThreadStarter starter) { StartThread = std::move(starter); }
@@ -33,7 +37,8 @@ public:
 
 private:
     QWidget& Window;
-    TModalRunner& Runner;
+    TCommandHold& Commands;
+    TReaderPacing& Pacing;
     std::chrono::milliseconds ProgressDelay = DefaultProgressDelay;
     TThreadStarter StartThread = StartDetachedThread;
 };
