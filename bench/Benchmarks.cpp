@@ -82,6 +82,7 @@ public:
     void SetText(quiz::TDisplay, std::string_view text, quiz::TEncoding) override { benchmark::DoNotOptimize(text.data()); }
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return std::string(Quiz->Table().GetSolution()); }
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding, std::size_t) override { return {}; }
+    void SetAnswer(std::string_view, quiz::TEncoding) override {}
     void ClearAnswer() override {}
     void EnableAnswer(bool) override {}
     void FocusAnswer() override {}
@@ -91,6 +92,8 @@ public:
         Messages.emplace_back(text);
     }
     void EnableRepeat(bool) override {}
+    void EnableHint(bool) override {}
+    void ShowLetters(const std::vector<std::string>&, quiz::TEncoding) override {}
     void ReportError(std::string_view text, quiz::TEncoding) override { Messages.emplace_back(text); }
 
     const quiz::TQuiz* Quiz = nullptr;
