@@ -8,6 +8,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "quiz/Canonical.h"
 #include "vocab/ByteChunk.h"
 
@@ -18,11 +22,43 @@ namespace {
 using vocab::ChunkBytes;
 using vocab::FirstBytes;
 
+constexpr std::size_t HalfChunk = ChunkBytes / 2;
+
 // Below it UTF-8 holds two-byte sequences only, none of which composition changes.
 constexpr unsigned char FirstComposingLead = 0xCC;
 
 // The bytes Windows-1252 leaves unassigned; shown as control characters, they cannot be seen on a button.
 constexpr std::array<unsigned char, 5> Unassigned1252 = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+
+struct TShortMasks {
+    std::uint64_t Tabs = 0;
+    std::uint64_t High = 0;
+    std::uint64_t Composing = 0;  // the bytes that begin a character composition may change
+};
+
+// The masks of the n bytes at p, n at most ChunkBytes, of which readable may be read. Most datasets are shorter than
+// half a chunk, and the half costs half as much.
+TShortMasks ShortMasks(const char* p, std::size_t n, std::size_t readable)
+{
+    const std::uint64_t inside = FirstBytes(n);
+#if defined(__SSE2__)
+    if (n <= HalfChunk && readable >= HalfChunk) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i tab = _mm_set1_epi8('\t');
+        const auto bits = [](__m128i low, __m128i high) {
+            return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} |
+                   std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(high))} << 16;
+        };
+        const __m128i composing = _mm_set1_epi8(static_cast<char>(FirstComposingLead));
+        const auto atLeast = [composing](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, composing), v); };
+        return {bits(_mm_cmpeq_epi8(first, tab), _mm_cmpeq_epi8(second, tab)) & inside, bits(first, second) & inside,
+                bits(atLeast(first), atLeast(second)) & inside};
+    }
+#endif
+    const vocab::TByteChunk chunk = readable >= ChunkBytes ? vocab::TByteChunk(p) : vocab::LoadChunk(p, n);
+    return {chunk.Equal('\t') & inside, chunk.High() & inside, chunk.AtLeast(FirstComposingLead) & inside};
+}
 
 bool Visible(char32_t code, TEncoding encoding)
 {
@@ -69,45 +105,47 @@ void TLetterCount::AddRun(std::string_view text, std::uint64_t start, std::span<
         if (n > ChunkBytes)
             AddDataset(text.substr(first, n), questions);
         else if (n > 0)
-            AddShortDataset(text.data() + first, n, text.size() - first >= ChunkBytes, questions);
+            AddShortDataset(text.data() + first, n, text.size() - first, questions);
         first = last;
     }
 }
 
 // Most datasets fit in one chunk of 64 bytes: its masks find the TAB and the bytes beyond ASCII at once, and a side
-// without such bytes is counted without a look at each. Readable: 64 bytes may be read at p.
-void TLetterCount::AddShortDataset(const char* p, std::size_t n, bool readable, bool questions)
+// without such bytes is counted without a look at each. Readable: the bytes at p that may be read, at least n.
+void TLetterCount::AddShortDataset(const char* p, std::size_t n, std::size_t readable, bool questions)
 {
-    const vocab::TByteChunk chunk = readable ? vocab::TByteChunk(p) : vocab::LoadChunk(p, n);
-    const std::uint64_t inside = FirstBytes(n);
+    const TShortMasks masks = ShortMasks(p, n, readable);
     // A kept dataset holds exactly one TAB.
-    const auto tab = static_cast<std::size_t>(std::countr_zero(chunk.Equal('\t') & inside));
-    const std::uint64_t side = questions ? FirstBytes(tab) : inside & ~FirstBytes(tab + 1);
-    const auto bytes = static_cast<std::uint64_t>(std::popcount(side));
-    std::uint64_t high = chunk.High() & side;
-    if (high == 0) {
-        Characters += bytes;
-        return;
-    }
-    if (Encoding == TEncoding::Utf8 && (chunk.AtLeast(FirstComposingLead) & side) != 0) {
+    const auto tab = static_cast<std::size_t>(std::countr_zero(masks.Tabs));
+    const std::uint64_t side = questions ? FirstBytes(tab) : FirstBytes(n) & ~FirstBytes(tab + 1);
+    std::uint64_t high = masks.High & side;
+    // The side's bytes lie together; std::popcount would be a call on processors without the instruction.
+    std::uint64_t characters = questions ? tab : n - tab - 1;
+    if (Encoding == TEncoding::Utf8 && (masks.Composing & side) != 0) {
         AddSide(questions ? std::string_view(p, tab) : std::string_view(p + tab + 1, n - tab - 1));
         return;
     }
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    std::uint64_t sequences = 0;
-    while (high != 0) {
-        const int i = std::countr_zero(high);
-        if (Encoding == TEncoding::Windows1252) {
-            ++Low[u[i]];
-            high &= high - 1;
-            continue;
+    if (Encoding == TEncoding::Windows1252) {
+        for (; high != 0; high &= high - 1)
+            ++Low[u[std::countr_zero(high)]];
+    } else {
+        // Below the composing lead bytes every sequence is a lead byte and one continuation byte. Whether a side
+        // holds one is hard to foresee, so the first is counted without a branch: a side without one counts code 0,
+        // which no letter has.
+        static constexpr unsigned char NoSequence[2] = {};
+        const int first = std::countr_zero(high | std::uint64_t{1} << 63);
+        const unsigned char* sequence = high != 0 ? u + first : NoSequence;
+        ++Low[(sequence[0] & 0x1Fu) << 6 | (sequence[1] & 0x3Fu)];
+        characters -= high != 0;
+        high &= ~(std::uint64_t{3} << first);
+        for (; high != 0; high &= ~(std::uint64_t{3} << std::countr_zero(high))) {
+            const int i = std::countr_zero(high);
+            ++Low[(u[i] & 0x1Fu) << 6 | (u[i + 1] & 0x3Fu)];
+            --characters;
         }
-        // A lead byte and one continuation byte.
-        ++Low[(u[i] & 0x1Fu) << 6 | (u[i + 1] & 0x3Fu)];
-        ++sequences;
-        high &= ~(std::uint64_t{3} << i);
     }
-    Characters += bytes - sequences;
+    Characters += characters;
 }
 
 void TLetterCount::AddDataset(std::string_view dataset, bool questions)

@@ -35,7 +35,7 @@ public:
 
 private:
     void AddRun(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends, bool questions);
-    void AddShortDataset(const char* p, std::size_t n, bool readable, bool questions);
+    void AddShortDataset(const char* p, std::size_t n, std::size_t readable, bool questions);
     void AddDataset(std::string_view dataset, bool questions);
     void Count(char32_t character);
 
