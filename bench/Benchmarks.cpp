@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "quiz/Letters.h"
 #include "quiz/Quiz.h"
 #include "vocab/TxtTable.h"
 
@@ -68,6 +69,24 @@ void Load(benchmark::State& state, const std::string& path)
             return;
         }
         benchmark::DoNotOptimize(table.Count);
+    }
+}
+
+// The load of a check's start: the table, then the pass that finds the letters of its answers for the bar.
+void LoadWithLetters(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        vocab::TTxtTable table;
+        if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded) {
+            state.SkipWithError("cannot load the file");
+            return;
+        }
+        const std::vector<std::string> letters = quiz::FindLetters(table, false);
+        if (letters.empty()) {
+            state.SkipWithError("no letters found");
+            return;
+        }
+        benchmark::DoNotOptimize(letters.data());
     }
 }
 
@@ -159,6 +178,11 @@ void RegisterTimed(const std::string& name, TTimed function, const std::string& 
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds)
 {
     RegisterTimed("Load/" + label, Load, path, repetitions, minSeconds);
+}
+
+void RegisterLoadWithLetters(const std::string& label, const std::string& path, int repetitions, double minSeconds)
+{
+    RegisterTimed("LoadWithLetters/" + label, LoadWithLetters, path, repetitions, minSeconds);
 }
 
 void RegisterFloor(const std::string& label, const std::string& path, int repetitions, double minSeconds)

@@ -330,6 +330,7 @@ int Run(const TSettings& settings)
         RegisterFloor(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
         RegisterLoad(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
     }
+    RegisterLoadWithLetters(loadSizes.front().Label, large.string(), settings.Repetitions, settings.MinSeconds);
     const std::string lfLabel = loadSizes.front().Label + " with LF ends";
     RegisterLoad(lfLabel, largeLf.string(), settings.Repetitions, settings.MinSeconds);
     RegisterRightAnswers(large.string(), settings.AnswersTimed, settings.Repetitions);
@@ -384,6 +385,9 @@ int Run(const TSettings& settings)
                                 times.MedianOf("Load/" + size.Label), times.MedianOf("Floor/" + size.Label),
                                 judged ? std::optional(1.5) : std::nullopt, Duration, "floor"));
     }
+    figures.push_back(Ratio("Load " + loadSizes.front().Label + " and find the letters of their answers",
+                            times.MedianOf("LoadWithLetters/" + loadSizes.front().Label),
+                            times.MedianOf("Load/" + loadSizes.front().Label), 1.05, Duration, "load alone"));
     // The floor finds lines by their CRs, so it is measured on the same lines with CR LF ends.
     const std::string lfBytes = Bytes(static_cast<double>(std::filesystem::file_size(largeLf)));
     figures.push_back(Ratio("Load the same lines with LF ends (" + lfBytes + ")", times.MedianOf("Load/" + lfLabel),
