@@ -33,6 +33,8 @@ TLetterBar::TLetterBar(QWidget* parent, QLineEdit& answerBox) : QWidget(parent),
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
+    // The buttons keep together at the left; the room left over goes past the last column.
+    grid->setColumnStretch(Columns, 1);
     AnswerBox.installEventFilter(this);
     hide();
 }
