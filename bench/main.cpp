@@ -385,9 +385,6 @@ int Run(const TSettings& settings)
                                 times.MedianOf("Load/" + size.Label), times.MedianOf("Floor/" + size.Label),
                                 judged ? std::optional(1.5) : std::nullopt, Duration, "floor"));
     }
-    figures.push_back(Ratio("Load " + loadSizes.front().Label + " and find the letters of their answers",
-                            times.MedianOf("LoadWithLetters/" + loadSizes.front().Label),
-                            times.MedianOf("Load/" + loadSizes.front().Label), 1.05, Duration, "load alone"));
     // The floor finds lines by their CRs, so it is measured on the same lines with CR LF ends.
     const std::string lfBytes = Bytes(static_cast<double>(std::filesystem::file_size(largeLf)));
     figures.push_back(Ratio("Load the same lines with LF ends (" + lfBytes + ")", times.MedianOf("Load/" + lfLabel),
@@ -424,6 +421,9 @@ int Run(const TSettings& settings)
                              Grouped(settings.AnswersBeforeMemory);
     }
     figures.push_back(answering);
+    figures.push_back(Ratio("Load " + loadSizes.front().Label + " and find the letters of their answers",
+                            times.MedianOf("LoadWithLetters/" + loadSizes.front().Label),
+                            times.MedianOf("Load/" + loadSizes.front().Label), 1.05, Duration, "load alone"));
     PrintTable(figures, !settings.Smoke);
     return times.Errors.empty() ? 0 : 1;
 }
