@@ -60,14 +60,21 @@ void Floor(benchmark::State& state, const std::string& path)
     }
 }
 
+// Whether the file loaded into the table; a benchmark whose file does not load is marked failed.
+bool Loaded(benchmark::State& state, vocab::TTxtTable& table, const std::string& path)
+{
+    if (table.LoadTable(path).Status == vocab::TLoadStatus::Loaded)
+        return true;
+    state.SkipWithError("cannot load the file");
+    return false;
+}
+
 void Load(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state) {
         vocab::TTxtTable table;
-        if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded) {
-            state.SkipWithError("cannot load the file");
+        if (!Loaded(state, table, path))
             return;
-        }
         benchmark::DoNotOptimize(table.Count);
     }
 }
@@ -77,10 +84,8 @@ void LoadWithLetters(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state) {
         vocab::TTxtTable table;
-        if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded) {
-            state.SkipWithError("cannot load the file");
+        if (!Loaded(state, table, path))
             return;
-        }
         const std::vector<std::string> letters = quiz::FindLetters(table, false);
         if (letters.empty()) {
             state.SkipWithError("no letters found");
