@@ -19,6 +19,7 @@ namespace quiz {
 
 namespace {
 
+using TMasks = TLetterCount::TMasks;
 using vocab::ChunkBytes;
 using vocab::FirstBytes;
 
@@ -30,33 +31,30 @@ constexpr unsigned char FirstComposingLead = 0xCC;
 // The bytes Windows-1252 leaves unassigned; shown as control characters, they cannot be seen on a button.
 constexpr std::array<unsigned char, 5> Unassigned1252 = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
 
-struct TShortMasks {
-    std::uint64_t Tabs = 0;
-    std::uint64_t High = 0;
-    std::uint64_t Composing = 0;  // the bytes that begin a character composition may change
-};
-
-// The masks of the n bytes at p, n at most ChunkBytes, of which readable may be read. Most datasets are shorter than
-// half a chunk, and the half costs half as much.
-TShortMasks ShortMasks(const char* p, std::size_t n, std::size_t readable)
-{
-    const std::uint64_t inside = FirstBytes(n);
 #if defined(__SSE2__)
-    if (n <= HalfChunk && readable >= HalfChunk) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        const __m128i tab = _mm_set1_epi8('\t');
-        const auto bits = [](__m128i low, __m128i high) {
-            return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} |
-                   std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(high))} << 16;
-        };
-        const __m128i composing = _mm_set1_epi8(static_cast<char>(FirstComposingLead));
-        const auto atLeast = [composing](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, composing), v); };
-        return {bits(_mm_cmpeq_epi8(first, tab), _mm_cmpeq_epi8(second, tab)) & inside, bits(first, second) & inside,
-                bits(atLeast(first), atLeast(second)) & inside};
-    }
+// Most datasets are shorter than half a chunk, and half a chunk costs half as much. 32 bytes at p may be read.
+TMasks HalfChunkMasks(const char* p, std::size_t n)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i composing = _mm_set1_epi8(static_cast<char>(FirstComposingLead));
+    const auto atLeast = [composing](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, composing), v); };
+    const auto bits = [](__m128i low, __m128i high) {
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} |
+               std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(high))} << 16;
+    };
+    const std::uint64_t inside = FirstBytes(n);
+    return {bits(_mm_cmpeq_epi8(first, tab), _mm_cmpeq_epi8(second, tab)) & inside, bits(first, second) & inside,
+            bits(atLeast(first), atLeast(second)) & inside};
+}
 #endif
+
+// The masks of the n bytes at p, n at most ChunkBytes, of which readable may be read.
+TMasks ChunkMasks(const char* p, std::size_t n, std::size_t readable)
+{
     const vocab::TByteChunk chunk = readable >= ChunkBytes ? vocab::TByteChunk(p) : vocab::LoadChunk(p, n);
+    const std::uint64_t inside = FirstBytes(n);
     return {chunk.Equal('\t') & inside, chunk.High() & inside, chunk.AtLeast(FirstComposingLead) & inside};
 }
 
@@ -102,19 +100,28 @@ void TLetterCount::AddRun(std::string_view text, std::uint64_t start, std::span<
     for (const std::uint32_t end : ends) {
         const std::size_t last = end - start;
         const std::size_t n = last - first;
-        if (n > ChunkBytes)
+        const char* p = text.data() + first;
+        const std::size_t readable = text.size() - first;
+        if (n == 0) {
+            // An invalid line keeps nothing.
+        }
+#if defined(__SSE2__)
+        else if (n <= HalfChunk && readable >= HalfChunk)
+            AddMasked(p, n, HalfChunkMasks(p, n), questions);
+#endif
+        else if (n <= ChunkBytes)
+            AddMasked(p, n, ChunkMasks(p, n, readable), questions);
+        else
             AddDataset(text.substr(first, n), questions);
-        else if (n > 0)
-            AddShortDataset(text.data() + first, n, text.size() - first, questions);
         first = last;
     }
 }
 
-// Most datasets fit in one chunk of 64 bytes: its masks find the TAB and the bytes beyond ASCII at once, and a side
-// without such bytes is counted without a look at each. Readable: the bytes at p that may be read, at least n.
-void TLetterCount::AddShortDataset(const char* p, std::size_t n, std::size_t readable, bool questions)
+// The masks find a short dataset's TAB and its bytes beyond ASCII at once, and a side without such bytes is counted
+// without a look at each. Called for nearly every dataset, and so kept inside the loop.
+[[gnu::always_inline]] inline void TLetterCount::AddMasked(const char* p, std::size_t n, const TMasks& masks,
+                                                           bool questions)
 {
-    const TShortMasks masks = ShortMasks(p, n, readable);
     // A kept dataset holds exactly one TAB.
     const auto tab = static_cast<std::size_t>(std::countr_zero(masks.Tabs));
     const std::uint64_t side = questions ? FirstBytes(tab) : FirstBytes(n) & ~FirstBytes(tab + 1);

@@ -22,6 +22,13 @@ inline constexpr std::size_t MaxLetters = 24;
 // Counts the characters on one side of datasets, each one beyond ASCII on its own, composed (NFC).
 class TLetterCount {
 public:
+    // What a dataset of at most 64 bytes holds where, a bit a byte.
+    struct TMasks {
+        std::uint64_t Tabs = 0;
+        std::uint64_t High = 0;       // beyond ASCII
+        std::uint64_t Composing = 0;  // the bytes that begin a character composition may change
+    };
+
     explicit TLetterCount(TEncoding encoding) : Encoding(encoding) {}
 
     // Every dataset's question side, or else its solution side, in one pass over the table's memory.
@@ -35,7 +42,7 @@ public:
 
 private:
     void AddRun(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends, bool questions);
-    void AddShortDataset(const char* p, std::size_t n, std::size_t readable, bool questions);
+    void AddMasked(const char* p, std::size_t n, const TMasks& masks, bool questions);
     void AddDataset(std::string_view dataset, bool questions);
     void Count(char32_t character);
 
