@@ -46,7 +46,8 @@ public:
     virtual std::optional<std::string> RunOpenDialog() = 0;
     // Reads the chosen file: the job reads it, telling its progress after every block, and stops when the
     // progress gives false. The view runs the job once and gives back its result; it may run it on a thread
-    // of its own meanwhile, so the job touches nothing of the view's.
+    // of its own meanwhile, so the job touches nothing of the view's. On a cancel the view may give back
+    // Cancelled before the job has returned (a read can block for good), so the job owns all it touches.
     using TLoadJob = std::function<vocab::TLoadResult(const vocab::TLoadProgress& progress)>;
     virtual vocab::TLoadResult LoadFile(std::string_view name, const TLoadJob& job) = 0;
     virtual void SetText(TDisplay display, std::string_view text, TEncoding encoding) = 0;

@@ -82,17 +82,20 @@ std::optional<vocab::TTxtTable> TQuiz::ChooseTable()
     const std::optional<std::string> path = View.RunOpenDialog();
     if (!path)
         return std::nullopt;
-    std::optional<vocab::TTxtTable> table(std::in_place);
+    // The view may stop waiting for a read that blocks; the job then still owns the table it reads into.
+    const auto table = std::make_shared<vocab::TTxtTable>();
     table->KeepLimit = Table_.KeepLimit;
-    if (!OpenTable(*table, *path))
+    if (!OpenTable(table, *path))
         return std::nullopt;
-    return table;
+    return std::move(*table);
 }
 
-bool TQuiz::OpenTable(vocab::TTxtTable& table, const std::string& path)
+bool TQuiz::OpenTable(const std::shared_ptr<vocab::TTxtTable>& table, const std::string& path)
 {
-    const vocab::TLoadResult result = View.LoadFile(
-        FileNamePart(path), [&](const vocab::TLoadProgress& progress) { return table.LoadTable(path, progress); });
+    const vocab::TLoadResult result =
+        View.LoadFile(FileNamePart(path), [table, path](const vocab::TLoadProgress& progress) {
+            return table->LoadTable(path, progress);
+        });
     switch (result.Status) {
     case vocab::TLoadStatus::OpenFailed:
         View.ShowInfo("Cannot open " + Quoted(path) + ": " + result.Reason, OffsetLoad, OwnText);
@@ -102,7 +105,7 @@ bool TQuiz::OpenTable(vocab::TTxtTable& table, const std::string& path)
         return false;
     case vocab::TLoadStatus::TooLarge:
         View.ShowInfo("Cannot open " + Quoted(path) + ": it holds more datasets than fit in " +
-                          std::to_string(table.KeepLimit >> 20) + " MiB",
+                          std::to_string(table->KeepLimit >> 20) + " MiB",
                       OffsetLoad, OwnText);
         return false;
     case vocab::TLoadStatus::OutOfMemory:

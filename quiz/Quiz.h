@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -71,7 +72,7 @@ private:
     // The chosen file read into a table of its own, so that the running quiz goes on untouched until a new
     // one starts; nothing when the dialog is cancelled or the file cannot be read, with the reason said.
     std::optional<vocab::TTxtTable> ChooseTable();
-    bool OpenTable(vocab::TTxtTable& table, const std::string& path);
+    bool OpenTable(const std::shared_ptr<vocab::TTxtTable>& table, const std::string& path);
     // The new table takes the running quiz's place and the old one is released; the answer box is emptied,
     // so that nothing typed for the old question is judged against the new one.
     void ReplaceQuiz(vocab::TTxtTable& table);

@@ -1,7 +1,7 @@
 // What a screen reader needs of the drill beyond what the widgets tell it by themselves: each new
 // question spoken once as it comes on show, unless the focus coming back to the answer box after a modal
 // window says it, and the question and the counters in the answer box's description for "where am I".
-// The pacing around modal windows is TModalRunner's.
+// The pacing around modal windows is TReaderPacing's.
 #pragma once
 
 #include <QObject>

@@ -1,7 +1,8 @@
 // Qt's message box for plain text, kept on its screen: a text taller than the screen has room for is
 // cut at the last line that fits, ending in an ellipsis, and stays whole in the box's accessible
-// description; and the box moves back onto the screen where its place would leave it. The box is
-// wide enough for its caption in the title bar, beside the title bar's icon and buttons.
+// description; a word wider than the box wraps between its letters; and the box moves back onto the
+// screen where its place would leave it. The box is wide enough for its caption in the title bar,
+// beside the title bar's icon and buttons.
 #pragma once
 
 #include <QMessageBox>
@@ -18,8 +19,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void BreakLongWords();
     void CutText(int room);
     void FitCaption();
+
+    const QString Whole;  // the text as given, for a screen reader whatever the box shows of it
 };
 
 }  // namespace ui

@@ -21,11 +21,11 @@
 #include <utility>
 
 #include "Accessibility.h"
+#include "CommandHold.h"
 #include "FileLoad.h"
 #include "LetterBar.h"
 #include "MarkedAnswer.h"
 #include "MessageBox.h"
-#include "ModalRunner.h"
 #include "OpenDialog.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
@@ -75,6 +75,8 @@ TAsk::TAsk()
 TAsk::~TAsk() = default;
 
 void TAsk::SetProgressDelay(std::chrono::milliseconds delay) { Loading->SetProgressDelay(delay); }
+void TAsk::SetThreadStarter(TFileLoad::TThreadStarter starter) { Loading->SetThreadStarter(std::move(starter)); }
+void TAsk::SetReaderWaits(TReaderWaits waits) { Pacing->SetWaits(waits); }
 
 void TAsk::CreatePanel()
 {
@@ -114,8 +116,10 @@ void TAsk::CreatePanel()
     Anz_Fragen_L->setBuddy(Anz_Fragen);
     Anz_Richtige_L->setBuddy(Anz_Richtige);
     Accessibility = std::make_unique<TAccessibility>(*this, *Englisch);
-    Modal = std::make_unique<TModalRunner>(*this, *Englisch, *Accessibility);
-    Loading = std::make_unique<TFileLoad>(*this, *Modal);
+    Commands = std::make_unique<TCommandHold>(*this);
+    Commands->SetOnSettled([this] { Accessibility->ModalSettled(); });
+    Pacing = std::make_unique<TReaderPacing>(*this, *Englisch, *Accessibility);
+    Loading = std::make_unique<TFileLoad>(*this, *Commands, *Pacing);
 }
 
 void TAsk::CreateMenu()
@@ -256,7 +260,7 @@ void TAsk::About1Click()
     if (!About)
         About = new TAbout(this);
     About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
-    Modal->Exec(*About);
+    ExecModal(*About);
 }
 
 void TAsk::closeEvent(QCloseEvent* event)
@@ -277,9 +281,9 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Offered only with mistakes to repeat, and held like every command while a modal window is open.
-void TAsk::EnableRepeat(bool enabled) { Modal->SetCommandEnabled(*Repeat1, enabled); }
+void TAsk::EnableRepeat(bool enabled) { Commands->SetCommandEnabled(*Repeat1, enabled); }
 
-void TAsk::EnableHint(bool enabled) { Modal->SetCommandEnabled(*Hint1, enabled); }
+void TAsk::EnableHint(bool enabled) { Commands->SetCommandEnabled(*Hint1, enabled); }
 
 void TAsk::ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding encoding)
 {
@@ -297,7 +301,7 @@ std::optional<QString> TAsk::ExecOpenDialog()
     if (!OpenDialog)
         OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
-    const int result = Modal->Exec(*OpenDialog);
+    const int result = ExecModal(*OpenDialog);
     if (result != QDialog::Accepted)
         return std::nullopt;
     LastFileName = OpenDialog->selectedFiles().value(0);
@@ -413,7 +417,7 @@ void TAsk::ShowMistake(std::string_view text, quiz::TEncoding encoding, const qu
 void TAsk::ExecInfo(TMessageBox& box, int dx)
 {
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
-    Modal->Exec(box);
+    ExecModal(box);
 }
 
 // Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
@@ -428,10 +432,19 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
     window.move(frameTopLeft + QPoint(frame.left(), frame.top()) - known);
 }
 
+int TAsk::ExecModal(QDialog& dialog)
+{
+    const TCommandHold::TScope hold(*Commands);
+    Pacing->PaceOpening();
+    const int result = dialog.exec();
+    Pacing->ComeBack();
+    return result;
+}
+
 void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
 {
     TMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding), this);
-    Modal->Exec(box);
+    ExecModal(box);
 }
 
 }  // namespace ui

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Design.h"
+#include "FileLoad.h"
+#include "ReaderPacing.h"
 #include "quiz/AskView.h"
 #include "quiz/Quiz.h"
 
@@ -27,10 +29,10 @@ namespace ui {
 
 class TAbout;
 class TAccessibility;
-class TFileLoad;
+class TCommandHold;
 class TLetterBar;
 class TMessageBox;
-class TModalRunner;
+class TReaderPacing;
 class TWrapLabel;
 
 class TAsk : public QMainWindow, public quiz::IAskView {
@@ -48,6 +50,9 @@ public:
     const quiz::TQuiz& QuizState() const { return Quiz; }
     // How long reading a file may take before its progress shows.
     void SetProgressDelay(std::chrono::milliseconds delay);
+    // How a file's reading gets its thread.
+    void SetThreadStarter(TFileLoad::TThreadStarter starter);
+    void SetReaderWaits(TReaderWaits waits);
 
     std::optional<std::string> RunOpenDialog() override;
     vocab::TLoadResult LoadFile(std::string_view name, const TLoadJob& job) override;
@@ -95,6 +100,8 @@ private:
     QString TypedAnswer() const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
     void ExecInfo(TMessageBox& box, int dx);
+    // Every modal window runs through here: held commands, and paced for a listening screen reader.
+    int ExecModal(QDialog& dialog);
 
     TDesign Design;
     QFrame* Panel = nullptr;
@@ -133,8 +140,10 @@ private:
     TAbout* About = nullptr;            // made at first use
 
     std::unique_ptr<TAccessibility> Accessibility;
-    // Every modal window runs through it.
-    std::unique_ptr<TModalRunner> Modal;
+    std::unique_ptr<TCommandHold> Commands;
+    // Made after Commands: an application's event filters see events last made first, and the pacing must see
+    // every key, those a hold keeps back too.
+    std::unique_ptr<TReaderPacing> Pacing;
     std::unique_ptr<TFileLoad> Loading;
     quiz::TQuiz Quiz;
 };
