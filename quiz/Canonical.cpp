@@ -27,10 +27,7 @@ const icu::Normalizer2* Nfc()
     return nfc;
 }
 
-icu::StringPiece Piece(std::string_view text)
-{
-    return {text.data(), static_cast<std::int32_t>(text.size())};
-}
+icu::StringPiece Piece(std::string_view text) { return {text.data(), static_cast<std::int32_t>(text.size())}; }
 
 }  // namespace
 

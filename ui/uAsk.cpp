@@ -29,8 +29,8 @@
 #include "OpenDialog.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
-#include "uAbout.h"
 #include "quiz/Canonical.h"
+#include "uAbout.h"
 
 namespace ui {
 

@@ -356,5 +356,6 @@ TEST_F(ScreenReaderTest, TheAnswerAHintLeavesIsSpoken)
     TypeText(Englisch(), "Bx");
     Recorder.Notices.clear();
     Get<QAction>("Hint1")->trigger();
-    EXPECT_EQ(Recorder.Notices, (std::vector<TNotice>{{QAccessible::NameChanged, "Ba"}, {QAccessible::ObjectShow, "Ba"}}));
+    EXPECT_EQ(Recorder.Notices,
+              (std::vector<TNotice>{{QAccessible::NameChanged, "Ba"}, {QAccessible::ObjectShow, "Ba"}}));
 }

@@ -96,8 +96,8 @@ TEST_F(TypingTest, TheWindowGrowsByTheBarOnlyWhileItShows)
     Answer("Stra\u00DFe");
     Answer("sch\u00F6n");
     Answer("Br\u00FCcke");
-    ExpectSeen(Watcher.Seen,
-               {Info("Solution : Stra\u00DFe", 170), Info("You have finished your check with 66% correct answers.", 80)});
+    ExpectSeen(Watcher.Seen, {Info("Solution : Stra\u00DFe", 170),
+                              Info("You have finished your check with 66% correct answers.", 80)});
     EXPECT_TRUE(Letters().isEmpty());
     EXPECT_EQ(Ask.size(), designed);
 }
@@ -176,5 +176,6 @@ TEST_F(TypingTest, WhatLooksTheSameCountsTheSame)
     };
     Start("Abfragen1", Write("words.txt", "peanuts\tErdnu\u0308sse\r\n"));
     Answer("Erdn\u00FCse");
-    EXPECT_EQ(line, "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0Erdn\u00FCs<b><u>\u25CC</u></b>e</p>");
+    EXPECT_EQ(line,
+              "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0Erdn\u00FCs<b><u>\u25CC</u></b>e</p>");
 }
