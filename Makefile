@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 180
 SOAK_ROUNDS  ?= 30
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
-RUN_PKGS     := g++ cmake ninja-build qt6-base-dev libfontconfig-dev fonts-comic-neue
+RUN_PKGS     := g++ cmake ninja-build qt6-base-dev libfontconfig-dev libicu-dev fonts-comic-neue
 # The default configure builds the tests and the benchmarks too; the GUI tests reach Qt's platform layer
 # (qt6-base-private-dev) to listen as a screen reader does.
 BUILD_PKGS   := $(RUN_PKGS) qt6-base-private-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config
@@ -20,7 +20,7 @@ MEMCHECK_PKGS := $(BUILD_PKGS) valgrind
 SCREENREADER_PKGS := $(BUILD_PKGS) orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool openbox \
                      dbus at-spi2-core python3-pyatspi
 # libFuzzer's runtime is only a recommendation of clang's.
-FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
+FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build libicu-dev
 FORMAT_PKGS  := clang-format-14 git
 # What `make format` compares against: only the lines changed since then are formatted.
 FORMAT_BASE  ?= main

@@ -330,6 +330,7 @@ int Run(const TSettings& settings)
         RegisterFloor(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
         RegisterLoad(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
     }
+    RegisterLoadWithLetters(loadSizes.front().Label, large.string(), settings.Repetitions, settings.MinSeconds);
     const std::string lfLabel = loadSizes.front().Label + " with LF ends";
     RegisterLoad(lfLabel, largeLf.string(), settings.Repetitions, settings.MinSeconds);
     RegisterRightAnswers(large.string(), settings.AnswersTimed, settings.Repetitions);
@@ -420,6 +421,9 @@ int Run(const TSettings& settings)
                              Grouped(settings.AnswersBeforeMemory);
     }
     figures.push_back(answering);
+    figures.push_back(Ratio("Load " + loadSizes.front().Label + " and find the letters of their answers",
+                            times.MedianOf("LoadWithLetters/" + loadSizes.front().Label),
+                            times.MedianOf("Load/" + loadSizes.front().Label), 1.05, Duration, "load alone"));
     PrintTable(figures, !settings.Smoke);
     return times.Errors.empty() ? 0 : 1;
 }

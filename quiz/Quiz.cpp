@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "quiz/Canonical.h"
+#include "quiz/Letters.h"
 #include "quiz/Mistake.h"
 
 namespace quiz {
@@ -128,6 +130,7 @@ void TQuiz::ReplaceQuiz(vocab::TTxtTable& table)
     // The direction is chosen as a quiz starts, so that a change does not turn the running one round.
     Reversed = Reverse;
     Missed.clear();
+    View.ShowLetters(FindLetters(Table_, Reversed), Table_.Encoding);
 }
 
 // The table stays in memory with the mistakes, so that a repeat needs no file dialog and no new read.
@@ -216,8 +219,10 @@ void TQuiz::StartCheck(std::string_view modeText, std::vector<std::int64_t> data
     QuestionNo_ = 1;
     CorrectCount_ = 0;
     FailCount_ = 0;
+    Hinted_ = false;
     ShowQuestionNo(CheckLength());
     View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnText);
+    View.EnableHint(true);
 }
 
 std::int64_t TQuiz::CheckLength() const
@@ -240,6 +245,8 @@ void TQuiz::Prfung1Click()
         return;
     }
     ReplaceQuiz(*table);
+    // An exam tests without help.
+    View.EnableHint(false);
     Random.seed(SeedSource());
     Asked_.fill(-1);
     ShowStart("Exam : ", Table_.FileName);
@@ -258,7 +265,7 @@ void TQuiz::EnglischKeyDown(TKey key)
     if (key != TKey::Enter || !Table_.TableLoaded())
         return;
     const std::optional<std::string> typed = View.ReadAnswer(Table_.Encoding);
-    const bool right = typed && *typed == ExpectedSolution();
+    const bool right = typed && SameAnswer(*typed, ExpectedSolution(), Table_.Encoding);
     if (QuizMode_ == TQuizMode::qmCheck)
         CheckAnswer(right);
     else
@@ -268,7 +275,7 @@ void TQuiz::EnglischKeyDown(TKey key)
 void TQuiz::CheckAnswer(bool right)
 {
     if (right) {
-        if (FailCount_ == 0)
+        if (FirstTry())
             ++CorrectCount_;
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
         if (QuestionNo_ == CheckLength()) {
@@ -282,10 +289,11 @@ void TQuiz::CheckAnswer(bool right)
             ++QuestionNo_;
             ShowQuestionNo(CheckLength());
             FailCount_ = 0;
+            Hinted_ = false;
         }
     } else {
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
-        if (FailCount_ == 0)
+        if (FirstTry())
             Missed.push_back(Table_.Current);
         ShowSolution(OffsetCheckSolution);
         ++FailCount_;
@@ -329,10 +337,27 @@ void TQuiz::DrawQuestion(int k)
     View.SetText(TDisplay::Deutsch, ShownQuestion(), Table_.Encoding);
 }
 
+void TQuiz::Hint()
+{
+    if (!Table_.TableLoaded() || QuizMode_ != TQuizMode::qmCheck)
+        return;
+    const std::optional<std::string> hinted = HintedAnswer(
+        ExpectedSolution(), Table_.Encoding, View.ReadAnswerCharacters(Table_.Encoding, MaxComparedCharacters));
+    if (!hinted)
+        return;
+    // A hint is a miss at the first try, and the line comes back in a repeat of the mistakes.
+    if (FirstTry())
+        Missed.push_back(Table_.Current);
+    Hinted_ = true;
+    View.SetAnswer(*hinted, Table_.Encoding);
+}
+
 void TQuiz::EndQuiz()
 {
     View.SetText(TDisplay::Action, "", OwnText);
     View.EnableAnswer(false);
+    View.EnableHint(false);
+    View.ShowLetters({}, Table_.Encoding);
     KeepMistakes();
     Table_.FreeTable();
     View.SetText(TDisplay::Deutsch, "", OwnText);

@@ -46,6 +46,9 @@ public:
     void RepeatMistakes();
     void EnglischKeyDown(TKey key);
     void EndQuiz();
+    // Keeps the longest start of the typed answer that agrees with the solution and adds the solution's next
+    // character; a check only. The question then no longer counts as right at the first try.
+    void Hint();
 
     int ExamSize() const { return ExamSize_; }
     // One of ExamSizes; any other size is a programming error and ends the program.
@@ -61,6 +64,7 @@ public:
     std::int64_t QuestionNo() const { return QuestionNo_; }
     std::int64_t CorrectCount() const { return CorrectCount_; }
     std::int64_t FailCount() const { return FailCount_; }
+    bool Hinted() const { return Hinted_; }
 
     static std::uint64_t ClockSeed();
 
@@ -82,6 +86,8 @@ private:
     bool AsksReversed() const;
     std::string_view ShownQuestion() const;
     std::string_view ExpectedSolution() const;
+    // Neither a wrong answer nor a hint yet at the question on show.
+    bool FirstTry() const { return FailCount_ == 0 && !Hinted_; }
     void CheckAnswer(bool right);
     void ExamAnswer(bool right);
     void DrawQuestion(int k);
@@ -99,6 +105,7 @@ private:
     std::int64_t QuestionNo_ = 0;
     std::int64_t CorrectCount_ = 0;
     std::int64_t FailCount_ = 0;
+    bool Hinted_ = false;  // at the question on show
     int ExamSize_ = 10;
     std::array<std::int64_t, MaxExamSize> Asked_{};
 

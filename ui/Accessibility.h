@@ -23,6 +23,8 @@ public:
     // The counters as spoken after the question, for example "Question number : 2/3".
     void CountsShown(const QString& counts);
     void AnswerEnabled(bool enabled);
+    // The program put this text in the answer box: spoken, for a screen reader follows only what is typed.
+    void AnswerSet(const QString& answer) { Announce(answer); }
     // A modal window has closed and the focus is on its way back to the answer box, until ModalSettled: once
     // the quiz has shown what follows the window, after a load too.
     void ModalClosed() { Returning = true; }

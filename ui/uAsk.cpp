@@ -23,11 +23,13 @@
 #include "Accessibility.h"
 #include "CommandHold.h"
 #include "FileLoad.h"
+#include "LetterBar.h"
 #include "MarkedAnswer.h"
 #include "MessageBox.h"
 #include "OpenDialog.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
+#include "quiz/Canonical.h"
 #include "uAbout.h"
 
 namespace ui {
@@ -89,6 +91,7 @@ void TAsk::CreatePanel()
     Englisch->setMaxLength(std::numeric_limits<int>::max());
     Englisch->setEnabled(false);
     Englisch->installEventFilter(this);
+    Letters = new TLetterBar(Panel, *Englisch);
 
     Titel = NewPlainLabel(Panel, QStringLiteral("Titel"), QStringLiteral("Quibrell"));
     Titel->setFont(Design.ComicFont(19, true));
@@ -130,10 +133,13 @@ void TAsk::CreateMenu()
     Prfung1 = NewItem(Datei1, QStringLiteral("Prfung1"), QStringLiteral("&Exam"));
     Repeat1 = NewItem(Datei1, QStringLiteral("Repeat1"), QStringLiteral("&Repeat mistakes"));
     Repeat1->setEnabled(false);
+    Hint1 = NewItem(Datei1, QStringLiteral("Hint1"), QStringLiteral("&Hint"));
+    Hint1->setEnabled(false);
     Exit1 = NewItem(Datei1, QStringLiteral("Exit1"), QStringLiteral("E&xit"));
     connect(Abfragen1, &QAction::triggered, this, [this] { Quiz.Abfragen1Click(); });
     connect(Prfung1, &QAction::triggered, this, [this] { Quiz.Prfung1Click(); });
     connect(Repeat1, &QAction::triggered, this, [this] { Quiz.RepeatMistakes(); });
+    connect(Hint1, &QAction::triggered, this, [this] { Quiz.Hint(); });
     connect(Exit1, &QAction::triggered, this, &TAsk::Exit1Click);
 
     Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
@@ -210,7 +216,13 @@ void TAsk::PlaceWidgets(int actionHeight, int deutschHeight)
     PlaceAt(Englisch_L, Design(16), answerY + (answerHeight - hint(Englisch_L).height()) / 2);
     Englisch->setGeometry(std::max(Design(72), RightOf(Englisch_L) + gap), answerY, Design(361), answerHeight);
 
-    const int countY = std::max(Design(120), Below(Englisch) + rowGap);
+    // The bar of letters, while it shows, pushes the counters down.
+    const QWidget* aboveCounts = Englisch;
+    if (!Letters->isHidden()) {
+        Letters->setGeometry(Englisch->x(), Below(Englisch) + gap, Englisch->width(), hint(Letters).height());
+        aboveCounts = Letters;
+    }
+    const int countY = std::max(Design(120), Below(aboveCounts) + rowGap);
     PlaceAt(Anz_Fragen_L, Design(64), countY);
     PlaceAt(Anz_Fragen, fragenX, countY);
     PlaceAt(Anz_Richtige_L, richtigeLX, countY);
@@ -271,6 +283,17 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
 // Offered only with mistakes to repeat, and held like every command while a modal window is open.
 void TAsk::EnableRepeat(bool enabled) { Commands->SetCommandEnabled(*Repeat1, enabled); }
 
+void TAsk::EnableHint(bool enabled) { Commands->SetCommandEnabled(*Hint1, enabled); }
+
+void TAsk::ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding encoding)
+{
+    QStringList shown;
+    for (const std::string& letter : letters)
+        shown << DecodeText(letter, encoding);
+    Letters->SetLetters(shown);
+    LayOut();
+}
+
 std::optional<QString> TAsk::ExecOpenDialog()
 {
     // Made at first use: it reads the current folder and the MIME database, which the first
@@ -330,11 +353,21 @@ QString TAsk::SpokenCounts() const
     return counts.join(QStringLiteral(". "));
 }
 
-std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(Englisch->text(), encoding); }
+// A letter typed as a base and a combining mark, as some input methods send it, is the letter: in Windows-1252,
+// which has no marks, too.
+QString TAsk::TypedAnswer() const
+{
+    const QString typed = Englisch->text();
+    const std::u16string composed =
+        quiz::Composed(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), typed.size()));
+    return QString::fromUtf16(composed.data(), static_cast<qsizetype>(composed.size()));
+}
+
+std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(TypedAnswer(), encoding); }
 
 std::vector<quiz::TTypedCharacter> TAsk::ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit)
 {
-    const QString typed = Englisch->text();
+    const QString typed = TypedAnswer();
     std::vector<quiz::TTypedCharacter> characters;
     for (qsizetype i = 0; i < typed.size() && characters.size() < limit;) {
         const qsizetype length =
@@ -347,6 +380,14 @@ std::vector<quiz::TTypedCharacter> TAsk::ReadAnswerCharacters(quiz::TEncoding en
         i += length;
     }
     return characters;
+}
+
+void TAsk::SetAnswer(std::string_view text, quiz::TEncoding encoding)
+{
+    const QString answer = DecodeText(text, encoding);
+    Englisch->setText(answer);
+    Englisch->setFocus();
+    Accessibility->AnswerSet(answer);
 }
 
 // Unlike clear(), setting the text also drops the box's undo history, which would keep every answer ever typed.

@@ -30,6 +30,7 @@ namespace ui {
 class TAbout;
 class TAccessibility;
 class TCommandHold;
+class TLetterBar;
 class TMessageBox;
 class TReaderPacing;
 class TWrapLabel;
@@ -58,6 +59,7 @@ public:
     void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override;
     std::optional<std::string> ReadAnswer(quiz::TEncoding encoding) override;
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit) override;
+    void SetAnswer(std::string_view text, quiz::TEncoding encoding) override;
     void ClearAnswer() override;
     void EnableAnswer(bool enabled) override;
     void FocusAnswer() override;
@@ -65,6 +67,8 @@ public:
     void ShowMistake(std::string_view text, quiz::TEncoding encoding, const quiz::TMarkedAnswer& answer,
                      int dx) override;
     void EnableRepeat(bool enabled) override;
+    void EnableHint(bool enabled) override;
+    void ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding encoding) override;
     void ReportError(std::string_view text, quiz::TEncoding encoding) override;
 
 protected:
@@ -92,6 +96,8 @@ private:
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
     QString SpokenCounts() const;
+    // What the answer box holds, composed (NFC).
+    QString TypedAnswer() const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
     void ExecInfo(TMessageBox& box, int dx);
     // Every modal window runs through here: held commands, and paced for a listening screen reader.
@@ -106,6 +112,7 @@ private:
     TWrapLabel* Deutsch = nullptr;
     QLabel* Englisch_L = nullptr;
     QLineEdit* Englisch = nullptr;
+    TLetterBar* Letters = nullptr;
     QLabel* Anz_Fragen_L = nullptr;
     QLabel* Anz_Fragen = nullptr;
     QLabel* Anz_Richtige_L = nullptr;
@@ -116,6 +123,7 @@ private:
     QAction* Abfragen1 = nullptr;
     QAction* Prfung1 = nullptr;
     QAction* Repeat1 = nullptr;
+    QAction* Hint1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* N10Fragen = nullptr;

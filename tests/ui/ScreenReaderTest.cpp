@@ -349,3 +349,13 @@ TEST_F(ScreenReaderTest, KeysTypedWhileTheWindowComesBackAllArriveInOrder)
     EXPECT_EQ(Text("Anz_Richtige"), "0/1  (0%)");
     EXPECT_EQ(Englisch()->text(), "");
 }
+
+TEST_F(ScreenReaderTest, TheAnswerAHintLeavesIsSpoken)
+{
+    Start("Abfragen1", Write("words.txt", "tree\tBaum\r\n"));
+    TypeText(Englisch(), "Bx");
+    Recorder.Notices.clear();
+    Get<QAction>("Hint1")->trigger();
+    EXPECT_EQ(Recorder.Notices,
+              (std::vector<TNotice>{{QAccessible::NameChanged, "Ba"}, {QAccessible::ObjectShow, "Ba"}}));
+}
