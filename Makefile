@@ -20,16 +20,19 @@ MEMCHECK_PKGS := $(BUILD_PKGS) valgrind
 SCREENREADER_PKGS := $(BUILD_PKGS) orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool openbox \
                      dbus at-spi2-core python3-pyatspi
 # libFuzzer's runtime is only a recommendation of clang's.
-FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build
+FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build libicu-dev
 FORMAT_PKGS  := clang-format-14 git
 # What `make format` compares against: only the lines changed since then are formatted.
 FORMAT_BASE  ?= main
+
+# What the sanitized run tests; the program and the packaging are the same code as in $(BUILD).
+ASAN_TARGETS := core_tests ui_tests fuzz-replay
 
 # Every report, a leak included, fails its test.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all run test soak bench memcheck fuzz format screenreader build install package deps-run deps-build \
+.PHONY: all run test check soak bench memcheck fuzz format screenreader build install package deps-run deps-build \
         deps-package deps-test deps-bench deps-memcheck deps-fuzz deps-format deps-screenreader clean
 
 all: build
@@ -86,12 +89,18 @@ install: build
 package: deps-package build
 	cmake --build $(BUILD) --target package
 
-# The whole suite twice: as built for users, then under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite twice: as built for users, then under AddressSanitizer and UndefinedBehaviorSanitizer, where
+# only the test programs are built.
 test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_TARGETS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE packaging
+
+# The quick loop while working: everything built in $(BUILD), every test run but those labelled slow.
+check: deps-test $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE slow
 
 # Not part of `make test`: the core and GUI tests SOAK_ROUNDS times in a row in both builds, counting the rounds
 # that pass, to catch a test that fails only now and then.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "quiz/Letters.h"
 #include "quiz/Quiz.h"
 #include "vocab/TxtTable.h"
 
@@ -60,15 +61,38 @@ void Floor(benchmark::State& state, const std::string& path)
     }
 }
 
+// Whether the file loaded into the table; a benchmark whose file does not load is marked failed.
+bool Loaded(benchmark::State& state, vocab::TTxtTable& table, const std::string& path)
+{
+    if (table.LoadTable(path).Status == vocab::TLoadStatus::Loaded)
+        return true;
+    state.SkipWithError("cannot load the file");
+    return false;
+}
+
 void Load(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state) {
         vocab::TTxtTable table;
-        if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded) {
-            state.SkipWithError("cannot load the file");
+        if (!Loaded(state, table, path))
+            return;
+        benchmark::DoNotOptimize(table.Count);
+    }
+}
+
+// The load of a check's start: the table, then the pass that finds the letters of its answers for the bar.
+void LoadWithLetters(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        vocab::TTxtTable table;
+        if (!Loaded(state, table, path))
+            return;
+        const std::vector<std::string> letters = quiz::FindLetters(table, false);
+        if (letters.empty()) {
+            state.SkipWithError("no letters found");
             return;
         }
-        benchmark::DoNotOptimize(table.Count);
+        benchmark::DoNotOptimize(letters.data());
     }
 }
 
@@ -83,6 +107,7 @@ public:
     void SetText(quiz::TDisplay, std::string_view text, quiz::TEncoding) override { benchmark::DoNotOptimize(text.data()); }
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return std::string(Quiz->Table().GetSolution()); }
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding, std::size_t) override { return {}; }
+    void SetAnswer(std::string_view, quiz::TEncoding) override {}
     void ClearAnswer() override {}
     void EnableAnswer(bool) override {}
     void FocusAnswer() override {}
@@ -92,6 +117,8 @@ public:
         Messages.emplace_back(text);
     }
     void EnableRepeat(bool) override {}
+    void EnableHint(bool) override {}
+    void ShowLetters(const std::vector<std::string>&, quiz::TEncoding) override {}
     void ReportError(std::string_view text, quiz::TEncoding) override { Messages.emplace_back(text); }
 
     const quiz::TQuiz* Quiz = nullptr;
@@ -211,6 +238,11 @@ void RegisterTimed(const std::string& name, TTimed function, const std::string& 
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds)
 {
     RegisterTimed("Load/" + label, Load, path, repetitions, minSeconds);
+}
+
+void RegisterLoadWithLetters(const std::string& label, const std::string& path, int repetitions, double minSeconds)
+{
+    RegisterTimed("LoadWithLetters/" + label, LoadWithLetters, path, repetitions, minSeconds);
 }
 
 void RegisterFloor(const std::string& label, const std::string& path, int repetitions, double minSeconds)

@@ -16,6 +16,9 @@ std::int64_t FloorLoad(const std::string& path, std::vector<std::uint32_t>* ends
 
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 void RegisterFloor(const std::string& label, const std::string& path, int repetitions, double minSeconds);
+// "LoadWithLetters/<label>": the same load followed by the pass that finds the letters of the answers for the bar
+// under the answer box, as a quiz's start does.
+void RegisterLoadWithLetters(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 
 // "RightAnswers": a check over the whole file through the quiz, with the seconds per right answer
 // of the count answers that move the cursor to datasets 1, 2, ... (counter AtStart) and of the

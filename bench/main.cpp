@@ -352,6 +352,7 @@ int Run(const TSettings& settings)
         RegisterFloor(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
         RegisterLoad(size.Label, size.File.string(), settings.Repetitions, settings.MinSeconds);
     }
+    RegisterLoadWithLetters(loadSizes.front().Label, large.string(), settings.Repetitions, settings.MinSeconds);
     const std::string lfLabel = loadSizes.front().Label + " with LF ends";
     RegisterLoad(lfLabel, largeLf.string(), settings.Repetitions, settings.MinSeconds);
     RegisterRightAnswers(large.string(), settings.AnswersTimed, settings.Repetitions);
@@ -444,6 +445,9 @@ int Run(const TSettings& settings)
                              Grouped(settings.AnswersBeforeMemory);
     }
     figures.push_back(answering);
+    figures.push_back(Ratio("Load " + loadSizes.front().Label + " and find the letters of their answers",
+                            times.MedianOf("LoadWithLetters/" + loadSizes.front().Label),
+                            times.MedianOf("Load/" + loadSizes.front().Label), 1.05, Duration, "load alone"));
     for (TFigure& figure : WrongAnswerFigures(times, settings))
         figures.push_back(std::move(figure));
     PrintTable(figures, !settings.Smoke);

@@ -52,14 +52,18 @@ public:
     virtual std::optional<std::string> RunOpenDialog() = 0;
     // Reads the chosen file: the job reads it, telling its progress after every block, and stops when the
     // progress gives false. The view runs the job once and gives back its result; it may run it on a thread
-    // of its own meanwhile, so the job touches nothing of the view's.
+    // of its own meanwhile, so the job touches nothing of the view's. On a cancel the view may give back
+    // Cancelled before the job has returned (a read can block for good), so the job owns all it touches.
     using TLoadJob = std::function<vocab::TLoadResult(const vocab::TLoadProgress& progress)>;
     virtual vocab::TLoadResult LoadFile(std::string_view name, const TLoadJob& job) = 0;
     virtual void SetText(TDisplay display, std::string_view text, TEncoding encoding) = 0;
-    // The typed answer in the given encoding; nothing when it holds a character the encoding lacks.
+    // The typed answer composed (NFC) and in the given encoding; nothing when it holds a character the encoding
+    // lacks.
     virtual std::optional<std::string> ReadAnswer(TEncoding encoding) = 0;
-    // The typed answer's first characters, at most limit of them.
+    // The composed typed answer's first characters, at most limit of them.
     virtual std::vector<TTypedCharacter> ReadAnswerCharacters(TEncoding encoding, std::size_t limit) = 0;
+    // Puts the text in the answer box with the cursor at its end, for a learner who asked for a hint.
+    virtual void SetAnswer(std::string_view text, TEncoding encoding) = 0;
     virtual void ClearAnswer() = 0;
     virtual void EnableAnswer(bool enabled) = 0;
     virtual void FocusAnswer() = 0;
@@ -69,6 +73,11 @@ public:
     virtual void ShowMistake(std::string_view text, TEncoding encoding, const TMarkedAnswer& answer, int dx) = 0;
     // Whether the mistakes of the last quiz can be drilled again.
     virtual void EnableRepeat(bool enabled) = 0;
+    // Whether a hint can be asked for: only while a check runs.
+    virtual void EnableHint(bool enabled) = 0;
+    // The characters beyond ASCII the quiz's answers use, each in the encoding, for a learner to type by a click;
+    // none while no quiz runs or when the answers need none.
+    virtual void ShowLetters(const std::vector<std::string>& letters, TEncoding encoding) = 0;
     // The application's general error report; modal.
     virtual void ReportError(std::string_view text, TEncoding encoding) = 0;
 };

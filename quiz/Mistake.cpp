@@ -3,7 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "quiz/Canonical.h"
+
 namespace quiz {
+
+namespace {
+
+// What the typed answer is compared with: it comes composed, and so must the solution.
+std::string ComposedSolution(std::string_view solution, TEncoding encoding)
+{
+    return encoding == TEncoding::Utf8 ? Composed(solution) : std::string(solution);
+}
+
+}  // namespace
 
 std::vector<std::string_view> SplitCharacters(std::string_view text, TEncoding encoding)
 {
@@ -29,7 +41,8 @@ TMarkedAnswer MarkAnswer(std::string_view solution, TEncoding encoding, std::vec
     for (const TTypedCharacter& character : typed)
         answer.Typed += character.CodePoint;
 
-    const std::vector<std::string_view> wanted = SplitCharacters(solution, encoding);
+    const std::string composed = ComposedSolution(solution, encoding);
+    const std::vector<std::string_view> wanted = SplitCharacters(composed, encoding);
     const std::size_t n = wanted.size();
     const std::size_t m = typed.size();
     const auto same = [&](std::size_t i, std::size_t j) { return typed[j].Encoded == wanted[i]; };
@@ -65,6 +78,22 @@ TMarkedAnswer MarkAnswer(std::string_view solution, TEncoding encoding, std::vec
         }
     }
     return answer;
+}
+
+std::optional<std::string> HintedAnswer(std::string_view solution, TEncoding encoding,
+                                        const std::vector<TTypedCharacter>& typed)
+{
+    const std::string composed = ComposedSolution(solution, encoding);
+    const std::vector<std::string_view> wanted = SplitCharacters(composed, encoding);
+    std::size_t agreeing = 0;
+    while (agreeing < typed.size() && agreeing < wanted.size() && typed[agreeing].Encoded == wanted[agreeing])
+        ++agreeing;
+    if (agreeing == wanted.size() && agreeing == typed.size())
+        return std::nullopt;
+    std::string hinted;
+    for (std::size_t i = 0; i < std::min(agreeing + 1, wanted.size()); ++i)
+        hinted += wanted[i];
+    return hinted;
 }
 
 }  // namespace quiz

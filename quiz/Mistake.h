@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +19,13 @@ inline constexpr std::size_t MaxComparedCharacters = 2 * vocab::MaxSideLength;
 std::vector<std::string_view> SplitCharacters(std::string_view text, TEncoding encoding);
 
 // Marks the typed characters outside a longest common subsequence with the solution, so that a missing,
-// extra or wrong letter marks only itself. More than MaxComparedCharacters typed ones are cut.
+// extra or wrong letter marks only itself. More than MaxComparedCharacters typed ones are cut. The typed
+// characters come composed (NFC), and are compared with the composed solution's.
 TMarkedAnswer MarkAnswer(std::string_view solution, TEncoding encoding, std::vector<TTypedCharacter> typed);
+
+// The longest start of the typed characters that agrees with the composed solution, and the solution's next
+// character after it, in the encoding; nothing when the typed characters are the solution already.
+std::optional<std::string> HintedAnswer(std::string_view solution, TEncoding encoding,
+                                        const std::vector<TTypedCharacter>& typed);
 
 }  // namespace quiz

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "quiz/Canonical.h"
+#include "quiz/Letters.h"
 #include "quiz/Mistake.h"
 
 namespace quiz {
@@ -82,17 +84,20 @@ std::optional<vocab::TTxtTable> TQuiz::ChooseTable()
     const std::optional<std::string> path = View.RunOpenDialog();
     if (!path)
         return std::nullopt;
-    std::optional<vocab::TTxtTable> table(std::in_place);
+    // The view may stop waiting for a read that blocks; the job then still owns the table it reads into.
+    const auto table = std::make_shared<vocab::TTxtTable>();
     table->KeepLimit = Table_.KeepLimit;
-    if (!OpenTable(*table, *path))
+    if (!OpenTable(table, *path))
         return std::nullopt;
-    return table;
+    return std::move(*table);
 }
 
-bool TQuiz::OpenTable(vocab::TTxtTable& table, const std::string& path)
+bool TQuiz::OpenTable(const std::shared_ptr<vocab::TTxtTable>& table, const std::string& path)
 {
-    const vocab::TLoadResult result = View.LoadFile(
-        FileNamePart(path), [&](const vocab::TLoadProgress& progress) { return table.LoadTable(path, progress); });
+    const vocab::TLoadResult result =
+        View.LoadFile(FileNamePart(path), [table, path](const vocab::TLoadProgress& progress) {
+            return table->LoadTable(path, progress);
+        });
     switch (result.Status) {
     case vocab::TLoadStatus::OpenFailed:
         View.ShowInfo("Cannot open " + Quoted(path) + ": " + result.Reason, OffsetLoad, OwnText);
@@ -102,7 +107,7 @@ bool TQuiz::OpenTable(vocab::TTxtTable& table, const std::string& path)
         return false;
     case vocab::TLoadStatus::TooLarge:
         View.ShowInfo("Cannot open " + Quoted(path) + ": it holds more datasets than fit in " +
-                          std::to_string(table.KeepLimit >> 20) + " MiB",
+                          std::to_string(table->KeepLimit >> 20) + " MiB",
                       OffsetLoad, OwnText);
         return false;
     case vocab::TLoadStatus::OutOfMemory:
@@ -127,6 +132,7 @@ void TQuiz::ReplaceQuiz(vocab::TTxtTable& table)
     // The direction is chosen as a quiz starts, so that a change does not turn the running one round.
     Reversed = Reverse;
     Missed.clear();
+    View.ShowLetters(FindLetters(Table_, Reversed), Table_.Encoding);
     OtherAnswers.Clear();
 }
 
@@ -255,8 +261,10 @@ void TQuiz::StartCheck(std::string_view modeText, std::vector<std::int64_t> data
     QuestionNo_ = 1;
     CorrectCount_ = 0;
     FailCount_ = 0;
+    Hinted_ = false;
     ShowQuestionNo(CheckLength());
     View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnText);
+    View.EnableHint(true);
 }
 
 std::int64_t TQuiz::CheckLength() const
@@ -279,6 +287,8 @@ void TQuiz::Prfung1Click()
         return;
     }
     ReplaceQuiz(*table);
+    // An exam tests without help.
+    View.EnableHint(false);
     Random.seed(SeedSource());
     Asked_.fill(-1);
     ShowStart("Exam : ", Table_.FileName);
@@ -297,7 +307,7 @@ void TQuiz::EnglischKeyDown(TKey key)
     if (key != TKey::Enter || !Table_.TableLoaded())
         return;
     const std::optional<std::string> typed = View.ReadAnswer(Table_.Encoding);
-    const bool right = typed && *typed == ExpectedSolution();
+    const bool right = typed && SameAnswer(*typed, ExpectedSolution(), Table_.Encoding);
     if (QuizMode_ == TQuizMode::qmCheck)
         CheckAnswer(right);
     else
@@ -307,7 +317,7 @@ void TQuiz::EnglischKeyDown(TKey key)
 void TQuiz::CheckAnswer(bool right)
 {
     if (right) {
-        if (FailCount_ == 0)
+        if (FirstTry())
             ++CorrectCount_;
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
         if (QuestionNo_ == CheckLength()) {
@@ -322,10 +332,11 @@ void TQuiz::CheckAnswer(bool right)
             ++QuestionNo_;
             ShowQuestionNo(CheckLength());
             FailCount_ = 0;
+            Hinted_ = false;
         }
     } else {
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
-        if (FailCount_ == 0)
+        if (FirstTry())
             Missed.push_back(Table_.Current);
         ShowSolution(OffsetCheckSolution);
         ++FailCount_;
@@ -370,10 +381,27 @@ void TQuiz::DrawQuestion(int k)
     View.SetText(TDisplay::Deutsch, ShownQuestion(), Table_.Encoding);
 }
 
+void TQuiz::Hint()
+{
+    if (!Table_.TableLoaded() || QuizMode_ != TQuizMode::qmCheck)
+        return;
+    const std::optional<std::string> hinted = HintedAnswer(
+        ExpectedSolution(), Table_.Encoding, View.ReadAnswerCharacters(Table_.Encoding, MaxComparedCharacters));
+    if (!hinted)
+        return;
+    // A hint is a miss at the first try, and the line comes back in a repeat of the mistakes.
+    if (FirstTry())
+        Missed.push_back(Table_.Current);
+    Hinted_ = true;
+    View.SetAnswer(*hinted, Table_.Encoding);
+}
+
 void TQuiz::EndQuiz()
 {
     View.SetText(TDisplay::Action, "", OwnText);
     View.EnableAnswer(false);
+    View.EnableHint(false);
+    View.ShowLetters({}, Table_.Encoding);
     KeepMistakes();
     Table_.FreeTable();
     View.SetText(TDisplay::Deutsch, "", OwnText);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -46,6 +47,9 @@ public:
     void RepeatMistakes();
     void EnglischKeyDown(TKey key);
     void EndQuiz();
+    // Keeps the longest start of the typed answer that agrees with the solution and adds the solution's next
+    // character; a check only. The question then no longer counts as right at the first try.
+    void Hint();
 
     int ExamSize() const { return ExamSize_; }
     // One of ExamSizes; any other size is a programming error and ends the program.
@@ -63,6 +67,7 @@ public:
     std::int64_t QuestionNo() const { return QuestionNo_; }
     std::int64_t CorrectCount() const { return CorrectCount_; }
     std::int64_t FailCount() const { return FailCount_; }
+    bool Hinted() const { return Hinted_; }
 
     static std::uint64_t ClockSeed();
 
@@ -70,7 +75,7 @@ private:
     // The chosen file read into a table of its own, so that the running quiz goes on untouched until a new
     // one starts; nothing when the dialog is cancelled or the file cannot be read, with the reason said.
     std::optional<vocab::TTxtTable> ChooseTable();
-    bool OpenTable(vocab::TTxtTable& table, const std::string& path);
+    bool OpenTable(const std::shared_ptr<vocab::TTxtTable>& table, const std::string& path);
     // The new table takes the running quiz's place and the old one is released; the answer box is emptied,
     // so that nothing typed for the old question is judged against the new one.
     void ReplaceQuiz(vocab::TTxtTable& table);
@@ -84,6 +89,8 @@ private:
     bool AsksReversed() const;
     std::string_view ShownQuestion() const;
     std::string_view ExpectedSolution() const;
+    // Neither a wrong answer nor a hint yet at the question on show.
+    bool FirstTry() const { return FailCount_ == 0 && !Hinted_; }
     void CheckAnswer(bool right);
     void ExamAnswer(bool right);
     void DrawQuestion(int k);
@@ -105,6 +112,7 @@ private:
     std::int64_t QuestionNo_ = 0;
     std::int64_t CorrectCount_ = 0;
     std::int64_t FailCount_ = 0;
+    bool Hinted_ = false;  // at the question on show
     int ExamSize_ = 10;
     std::array<std::int64_t, MaxExamSize> Asked_{};
 

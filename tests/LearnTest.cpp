@@ -1,4 +1,5 @@
-// Learning from mistakes: the marked answer, the repeat of the missed datasets, and the reversed direction.
+// Learning from mistakes: the marked answer, the repeat of the missed datasets, the reversed direction, and what
+// helps to type the answer: composed comparison, the bar's letters and the hint.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -359,4 +360,99 @@ TEST_F(LearnTest, AReversedExamWithInvalidLinesExpectsTheQuestionSide)
     EXPECT_EQ(View.Messages,
               (std::vector<TMessage>{{"Table contains some invalid Datasets", 130},
                                      {"You have finished your exam with 100% (mark 6) correct answers.", 65}}));
+}
+
+TEST_F(LearnTest, ADecomposedListIsJudgedByWhatItShows)
+{
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::string Typed;
+        bool Right;
+    };
+    // A side keeps 255 bytes: here the cut falls between the letter and its combining mark, which is dropped, so
+    // that the solution shown and judged is the bare letter.
+    const std::string cutBeforeMark = "q\t" + Repeated("x", 254) + "e\u0301\r\n";
+    const std::vector<TCase> cases{
+        {"typed composed", "peanuts\tErdnu\u0308sse\r\n", "Erdn\u00FCsse", true},
+        {"typed decomposed", "peanuts\tErdn\u00FCsse\r\n", "Erdnu\u0308sse", true},
+        {"cut before the mark, the bare letter", cutBeforeMark, Repeated("x", 254) + "e", true},
+        {"cut before the mark, the letter with it", cutBeforeMark, Repeated("x", 254) + "\u00E9", false},
+        {"Windows-1252 as before", "coffee\tcaf\xE9\r\n", "caf\xE9", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View.Messages.clear();
+        Start(c.File);
+        Answer(c.Typed);
+        EXPECT_EQ(Quiz.CorrectCount(), c.Right ? 1 : 0);
+        EXPECT_EQ(View.Messages.empty(), false);
+        EXPECT_EQ(View.Messages.front().Text.starts_with("Solution : "), !c.Right);
+    }
+}
+
+TEST_F(LearnTest, TheBarFollowsTheSideAskedAndTheQuiz)
+{
+    const std::string file = "Stra\u00DFe\tstreet\r\nhouse\tHaus\r\ntree\tBaum\r\nbridge\tBr\u00FCcke\r\n"
+                             "a\tb\r\nc\td\r\ne\tf\r\ng\th\r\ni\tj\r\nk\tl\r\n";
+    Start(file);
+    EXPECT_EQ(View.Letters, (std::vector<std::string>{"\u00FC"}));
+    Quiz.SetReverse(true);
+    EXPECT_EQ(View.Letters, (std::vector<std::string>{"\u00FC"})) << "the running quiz goes on as it began";
+    Start(file, true);
+    EXPECT_EQ(View.Letters, (std::vector<std::string>{"\u00DF"})) << "an exam too";
+    Quiz.EndQuiz();
+    EXPECT_TRUE(View.Letters.empty());
+}
+
+TEST_F(LearnTest, ARepeatOffersTheLettersOfTheWholeList)
+{
+    Start("bridge\tBr\u00FCcke\r\nstreet\tStra\u00DFe\r\n");
+    Answer("Br\u00FCcke");
+    Answer("Strasse");
+    Answer("Stra\u00DFe");
+    ASSERT_TRUE(View.RepeatEnabled);
+    Quiz.RepeatMistakes();
+    EXPECT_EQ(View.Letters, (std::vector<std::string>{"\u00DF", "\u00FC"}));
+}
+
+TEST_F(LearnTest, AHintHelpsInACheckAndCostsTheFirstTry)
+{
+    Start("tree\tBaum\r\nhouse\tHaus\r\n");
+    EXPECT_TRUE(View.HintEnabled);
+    View.Answer = "Bx";
+    Quiz.Hint();
+    EXPECT_EQ(View.Answer, "Ba");
+    Quiz.Hint();
+    EXPECT_EQ(View.Answer, "Bau");
+    Answer("Baum");
+    EXPECT_EQ(View.Text(TDisplay::Anz_Richtige), "0/1  (0%)") << "right, but not at the first try";
+    EXPECT_TRUE(View.Messages.empty());
+
+    // A complete answer gets nothing added and keeps its first try.
+    View.Answer = "Haus";
+    const std::size_t logged = View.Log.size();
+    Quiz.Hint();
+    EXPECT_EQ(View.Log.size(), logged);
+    Answer("Haus");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.\n1 line was missed at "
+                                         "the first try: Action > Repeat mistakes asks it again.");
+    EXPECT_FALSE(View.HintEnabled);
+
+    // The hinted line comes back with the mistakes, and the repeat can be hinted too.
+    Quiz.RepeatMistakes();
+    EXPECT_EQ(View.Text(TDisplay::Deutsch), "tree");
+    EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), "1/1");
+    EXPECT_TRUE(View.HintEnabled);
+}
+
+TEST_F(LearnTest, AnExamGivesNoHint)
+{
+    Start(testing_support::NumberedDatasets(10), true);
+    EXPECT_FALSE(View.HintEnabled);
+    View.Answer = "";
+    Quiz.Hint();
+    EXPECT_EQ(View.Answer, "");
+    Answer(testing_support::NumberedSolution(View.Text(TDisplay::Deutsch)));
+    EXPECT_EQ(Quiz.CorrectCount(), 1);
 }

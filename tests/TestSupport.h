@@ -112,6 +112,11 @@ public:
         }
         return characters;
     }
+    void SetAnswer(std::string_view text, quiz::TEncoding) override
+    {
+        Answer = std::string(text);
+        Log.push_back("answer=" + std::string(text));
+    }
     void ClearAnswer() override
     {
         Answer = "";
@@ -135,6 +140,8 @@ public:
         MarkedAnswers.push_back(answer);
     }
     void EnableRepeat(bool enabled) override { RepeatEnabled = enabled; }
+    void EnableHint(bool enabled) override { HintEnabled = enabled; }
+    void ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding) override { Letters = letters; }
     void ReportError(std::string_view text, quiz::TEncoding) override
     {
         Messages.push_back({std::string(text), -1});
@@ -166,6 +173,8 @@ public:
     std::vector<TMessage> Messages;
     std::vector<quiz::TMarkedAnswer> MarkedAnswers;  // one for each wrong answer
     bool RepeatEnabled = false;
+    bool HintEnabled = false;
+    std::vector<std::string> Letters;  // of the bar
     std::vector<std::string> Log;
 };
 

@@ -1,7 +1,7 @@
 // What a screen reader needs of the drill beyond what the widgets tell it by themselves: each new
 // question spoken once as it comes on show, unless the focus coming back to the answer box after a modal
 // window says it, and the question and the counters in the answer box's description for "where am I".
-// The pacing around modal windows is TModalRunner's.
+// The pacing around modal windows is TReaderPacing's.
 #pragma once
 
 #include <QObject>
@@ -23,6 +23,8 @@ public:
     // The counters as spoken after the question, for example "Question number : 2/3".
     void CountsShown(const QString& counts);
     void AnswerEnabled(bool enabled);
+    // The program put this text in the answer box: spoken, for a screen reader follows only what is typed.
+    void AnswerSet(const QString& answer) { Announce(answer); }
     // A modal window has closed and the focus is on its way back to the answer box, until ModalSettled: once
     // the quiz has shown what follows the window, after a load too.
     void ModalClosed() { Returning = true; }

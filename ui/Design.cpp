@@ -79,4 +79,11 @@ void ShowPlainText(QLabel* label, const QString& text)
     label->setAccessibleName(text);
 }
 
+QString RichTextShowingPlain(const QString& text)
+{
+    // A line break of its own: the parser drops a line feed right after the paragraph's start.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") +
+           text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
 }  // namespace ui

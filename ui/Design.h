@@ -37,6 +37,9 @@ void KeepOnScreen(QWidget& window);
 
 // Shows the text as it is, for the eye and for a screen reader alike.
 void ShowPlainText(QLabel* label, const QString& text);
+// Text from a file, its name or the typing, for a place that Qt reads as rich text whenever the text looks like
+// markup (a tooltip): escaped, so that it shows as it stands and nothing in it is loaded or opened.
+QString RichTextShowingPlain(const QString& text);
 
 // A label that never reads its text as rich text.
 template <class TLabel = QLabel>

@@ -2,41 +2,69 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPromise>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
-#include "ModalRunner.h"
+#include "CommandHold.h"
+#include "Design.h"
+#include "ReaderPacing.h"
 
 namespace ui {
 
 namespace {
 
 constexpr int ProgressSteps = 1000;
-// Often enough for the bar to move smoothly.
-constexpr std::chrono::milliseconds ProgressInterval{50};
 
-// What the reading thread tells the window's.
-struct TShared {
-    std::atomic<bool> Cancelled = false;
-    std::atomic<std::uint64_t> Read = 0;
-    std::atomic<std::uint64_t> Size = 0;
+// The job and its promise, kept alive by the reading thread for as long as it reads, so that the window can
+// stop waiting for a read that blocks and let it end on its own.
+struct TReading {
+    explicit TReading(quiz::IAskView::TLoadJob job) : Job(std::move(job)) {}
+
+    void Run()
+    {
+        std::uint64_t knownSize = 0;
+        bool rangeSet = false;
+        const vocab::TLoadProgress progress = [&](std::uint64_t read, std::uint64_t size) {
+            if (!rangeSet || size != knownSize) {
+                // A range of 0 to 0 gives a busy bar.
+                Promise.setProgressRange(0, size > 0 ? ProgressSteps : 0);
+                knownSize = size;
+                rangeSet = true;
+            }
+            if (size > 0)
+                Promise.setProgressValue(static_cast<int>(std::min(read, size) * ProgressSteps / size));
+            return !Promise.isCanceled();
+        };
+        try {
+            Promise.addResult(Job(progress));
+        } catch (...) {
+            Promise.setException(std::current_exception());
+        }
+        Promise.finish();
+    }
+
+    quiz::IAskView::TLoadJob Job;
+    QPromise<vocab::TLoadResult> Promise;
 };
 
-std::unique_ptr<QProgressDialog> NewProgress(QWidget& window, const QString& name, TShared& shared)
+std::unique_ptr<QProgressDialog> NewProgress(QWidget& window, const QString& name, const std::function<void()>& cancel)
 {
     // The dialog's own button: Qt keeps the Escape shortcut of a replaced one, and two shortcuts for Escape
     // cancel each other out.
-    auto dialog = std::make_unique<QProgressDialog>(QStringLiteral("Reading %1\u2026").arg(name),
-                                                    QStringLiteral("Cancel"), 0, 0, &window);
+    auto dialog = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, 0, &window);
     dialog->setObjectName(QStringLiteral("Progress"));
+    // The file's name is the user's, not markup.
+    dialog->setLabel(NewPlainLabel(dialog.get(), QStringLiteral("ProgressLabel"), QStringLiteral("Reading %1\u2026").arg(name)));
     dialog->setWindowTitle(QApplication::applicationName());
     // A Return held from the file dialog on must not press Cancel.
     dialog->findChild<QPushButton*>()->setAutoDefault(false);
@@ -45,76 +73,74 @@ std::unique_ptr<QProgressDialog> NewProgress(QWidget& window, const QString& nam
     dialog->setAutoClose(false);
     // Closed any way, it cancels the reading.
     QObject::connect(dialog.get(), &QDialog::rejected, dialog.get(), &QProgressDialog::canceled);
-    QObject::connect(dialog.get(), &QProgressDialog::canceled, [&shared] { shared.Cancelled = true; });
+    QObject::connect(dialog.get(), &QProgressDialog::canceled, cancel);
     return dialog;
 }
 
 // On the bar itself: the dialog's own setValue runs the event loop inside the one that runs here.
-void ShowProgress(QProgressDialog& dialog, const TShared& shared)
+void ShowProgress(QProgressDialog& dialog, const QFuture<vocab::TLoadResult>& future)
 {
     auto* bar = dialog.findChild<QProgressBar*>();
-    const std::uint64_t size = shared.Size;
-    // A size of 0 gives a busy bar.
-    bar->setMaximum(size > 0 ? ProgressSteps : 0);
-    if (size > 0)
-        bar->setValue(static_cast<int>(std::min<std::uint64_t>(shared.Read, size) * ProgressSteps / size));
+    bar->setMaximum(future.progressMaximum());
+    bar->setValue(future.progressValue());
 }
 
 }  // namespace
 
+void TFileLoad::StartDetachedThread(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+
 vocab::TLoadResult TFileLoad::Run(const QString& name, const quiz::IAskView::TLoadJob& job)
 {
-    TShared shared;
-    vocab::TLoadResult result;
-    std::exception_ptr failure;
-    const vocab::TLoadProgress progress = [&shared](std::uint64_t read, std::uint64_t size) {
-        shared.Read = read;
-        shared.Size = size;
-        return !shared.Cancelled;
-    };
-    const std::unique_ptr<QThread> reader(QThread::create([&] {
-        try {
-            result = job(progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-
+    const auto reading = std::make_shared<TReading>(job);
+    QFuture<vocab::TLoadResult> future = reading->Promise.future();
+    reading->Promise.start();
     QEventLoop loop;
-    QObject::connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QFutureWatcher<vocab::TLoadResult> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    try {
+        StartThread([reading] { reading->Run(); });
+    } catch (const std::system_error& error) {
+        return {vocab::TLoadStatus::ReadFailed, "no thread could be started to read it (" + error.code().message() + ")"};
+    }
+
+    bool cancelled = false;
+    const std::function<void()> cancel = [&] {
+        cancelled = true;
+        future.cancel();
+        loop.quit();
+    };
     std::unique_ptr<QProgressDialog> dialog;
     QTimer delay;
     delay.setSingleShot(true);
     QObject::connect(&delay, &QTimer::timeout, [&] {
-        if (shared.Cancelled)
-            return;
-        dialog = NewProgress(Window, name, shared);
+        dialog = NewProgress(Window, name, cancel);
         dialog->show();
-        ShowProgress(*dialog, shared);
+        ShowProgress(*dialog, future);
     });
-    QTimer update;
-    QObject::connect(&update, &QTimer::timeout, [&] {
+    const auto update = [&] {
         if (dialog)
-            ShowProgress(*dialog, shared);
-    });
+            ShowProgress(*dialog, future);
+    };
+    QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, update);
+    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, update);
     {
-        const TModalRunner::THold hold(Runner, [&shared] { shared.Cancelled = true; });
+        const TCommandHold::TScope hold(Commands, cancel);
         delay.start(ProgressDelay);
-        update.start(ProgressInterval);
-        reader->start();
         loop.exec();
-        // The loop also ends when the application quits.
-        if (!reader->isFinished())
-            shared.Cancelled = true;
-        reader->wait();
         if (dialog) {
             dialog.reset();
-            Runner.ComeBack();
+            Pacing.ComeBack();
         }
     }
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
+    // The loop also ends when the application quits. A reading still under way, a blocked one too, ends on its
+    // own thread and gives its memory back then.
+    if (cancelled || !future.isFinished()) {
+        future.cancel();
+        return {vocab::TLoadStatus::Cancelled, {}, false};
+    }
+    // The job's own exception, if it threw one.
+    return future.result();
 }
 
 }  // namespace ui

@@ -18,7 +18,7 @@
 namespace ui {
 
 TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
-    : QMessageBox(icon, title, text, QMessageBox::Ok, parent)
+    : QMessageBox(icon, title, text, QMessageBox::Ok, parent), Whole(text)
 {
     setTextFormat(Qt::PlainText);
 }
@@ -51,6 +51,7 @@ bool TMessageBox::event(QEvent* event)
 void TMessageBox::FitToScreen()
 {
     WidenForRichLine();
+    BreakLongWords();
     if (const int room = RoomForInside(*this); height() > room)
         CutText(room);
     FitCaption();
@@ -91,6 +92,34 @@ void TMessageBox::FitCaption()
         setFixedWidth(captionWidth);
 }
 
+// Qt breaks a message between words only, so a word wider than the box, a long chemical name, ran past its
+// edge. Breaks of no width between its characters let it wrap; a screen reader still hears the text whole.
+void TMessageBox::BreakLongWords()
+{
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QFontMetrics metrics(label->font());
+    const int room = label->contentsRect().width();
+    QString shown;
+    bool broken = false;
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, Whole);
+    for (qsizetype start = 0, end = words.toNextBoundary(); end > 0; start = end, end = words.toNextBoundary()) {
+        const QString word = Whole.mid(start, end - start);
+        if (metrics.horizontalAdvance(word) <= room) {
+            shown += word;
+            continue;
+        }
+        broken = true;
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+        for (qsizetype from = 0, to = characters.toNextBoundary(); to > 0; from = to, to = characters.toNextBoundary())
+            shown += word.mid(from, to - from) + QChar(0x200B);
+    }
+    if (!broken)
+        return;
+    setText(shown);
+    label->setAccessibleName(Whole);
+    setAccessibleDescription(Whole);
+}
+
 // The longest start of the text, in whole characters, with which the box fits the room.
 void TMessageBox::CutText(int room)
 {
@@ -105,7 +134,7 @@ void TMessageBox::CutText(int room)
         return height() <= room;
     });
     cutAt(tooTall == ends.begin() ? 0 : *std::prev(tooTall));
-    setAccessibleDescription(whole);
+    setAccessibleDescription(Whole);
 }
 
 }  // namespace ui

@@ -1,8 +1,9 @@
 // Qt's message box for plain text, kept on its screen: a text taller than the screen has room for is
 // cut at the last line that fits, ending in an ellipsis, and stays whole in the box's accessible
-// description; and the box moves back onto the screen where its place would leave it. The box is
-// wide enough for its caption in the title bar, beside the title bar's icon and buttons, and grows up to
-// the screen's width before the rich line under the text wraps.
+// description; a word wider than the box wraps between its letters; and the box moves back onto the
+// screen where its place would leave it. The box is wide enough for its caption in the title bar,
+// beside the title bar's icon and buttons, and grows up to the screen's width before the rich line under
+// the text wraps.
 #pragma once
 
 #include <QMessageBox>
@@ -22,8 +23,11 @@ protected:
 private:
     void FitToScreen();
     void WidenForRichLine();
+    void BreakLongWords();
     void CutText(int room);
     void FitCaption();
+
+    const QString Whole;  // the text as given, for a screen reader whatever the box shows of it
 };
 
 }  // namespace ui

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Design.h"
+
 namespace ui {
 
 namespace {
@@ -57,7 +59,7 @@ void TWrapLabel::Place(int x, int y, int width, int maxHeight)
     const int whole = LayOutLines(layout, width);
     const bool cut = whole > maxHeight && layout.lineCount() > 1;
     setGeometry(x, y, width, cut ? Bottom(layout.lineAt(LinesWithin(layout, maxHeight) - 1)) : whole);
-    setToolTip(cut ? text() : QString());
+    setToolTip(cut ? RichTextShowingPlain(text()) : QString());
 }
 
 void TWrapLabel::paintEvent(QPaintEvent*)

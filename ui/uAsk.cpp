@@ -21,13 +21,15 @@
 #include <utility>
 
 #include "Accessibility.h"
+#include "CommandHold.h"
 #include "FileLoad.h"
+#include "LetterBar.h"
 #include "MarkedAnswer.h"
 #include "MessageBox.h"
-#include "ModalRunner.h"
 #include "OpenDialog.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
+#include "quiz/Canonical.h"
 #include "uAbout.h"
 
 namespace ui {
@@ -73,6 +75,8 @@ TAsk::TAsk()
 TAsk::~TAsk() = default;
 
 void TAsk::SetProgressDelay(std::chrono::milliseconds delay) { Loading->SetProgressDelay(delay); }
+void TAsk::SetThreadStarter(TFileLoad::TThreadStarter starter) { Loading->SetThreadStarter(std::move(starter)); }
+void TAsk::SetReaderWaits(TReaderWaits waits) { Pacing->SetWaits(waits); }
 
 void TAsk::CreatePanel()
 {
@@ -87,6 +91,7 @@ void TAsk::CreatePanel()
     Englisch->setMaxLength(std::numeric_limits<int>::max());
     Englisch->setEnabled(false);
     Englisch->installEventFilter(this);
+    Letters = new TLetterBar(Panel, *Englisch);
 
     Titel = NewPlainLabel(Panel, QStringLiteral("Titel"), QStringLiteral("Quibrell"));
     Titel->setFont(Design.ComicFont(19, true));
@@ -111,8 +116,10 @@ void TAsk::CreatePanel()
     Anz_Fragen_L->setBuddy(Anz_Fragen);
     Anz_Richtige_L->setBuddy(Anz_Richtige);
     Accessibility = std::make_unique<TAccessibility>(*this, *Englisch);
-    Modal = std::make_unique<TModalRunner>(*this, *Englisch, *Accessibility);
-    Loading = std::make_unique<TFileLoad>(*this, *Modal);
+    Commands = std::make_unique<TCommandHold>(*this);
+    Commands->SetOnSettled([this] { Accessibility->ModalSettled(); });
+    Pacing = std::make_unique<TReaderPacing>(*this, *Englisch, *Accessibility);
+    Loading = std::make_unique<TFileLoad>(*this, *Commands, *Pacing);
 }
 
 void TAsk::CreateMenu()
@@ -126,10 +133,13 @@ void TAsk::CreateMenu()
     Prfung1 = NewItem(Datei1, QStringLiteral("Prfung1"), QStringLiteral("&Exam"));
     Repeat1 = NewItem(Datei1, QStringLiteral("Repeat1"), QStringLiteral("&Repeat mistakes"));
     Repeat1->setEnabled(false);
+    Hint1 = NewItem(Datei1, QStringLiteral("Hint1"), QStringLiteral("&Hint"));
+    Hint1->setEnabled(false);
     Exit1 = NewItem(Datei1, QStringLiteral("Exit1"), QStringLiteral("E&xit"));
     connect(Abfragen1, &QAction::triggered, this, [this] { Quiz.Abfragen1Click(); });
     connect(Prfung1, &QAction::triggered, this, [this] { Quiz.Prfung1Click(); });
     connect(Repeat1, &QAction::triggered, this, [this] { Quiz.RepeatMistakes(); });
+    connect(Hint1, &QAction::triggered, this, [this] { Quiz.Hint(); });
     connect(Exit1, &QAction::triggered, this, &TAsk::Exit1Click);
 
     Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
@@ -206,7 +216,13 @@ void TAsk::PlaceWidgets(int actionHeight, int deutschHeight)
     PlaceAt(Englisch_L, Design(16), answerY + (answerHeight - hint(Englisch_L).height()) / 2);
     Englisch->setGeometry(std::max(Design(72), RightOf(Englisch_L) + gap), answerY, Design(361), answerHeight);
 
-    const int countY = std::max(Design(120), Below(Englisch) + rowGap);
+    // The bar of letters, while it shows, pushes the counters down.
+    const QWidget* aboveCounts = Englisch;
+    if (!Letters->isHidden()) {
+        Letters->setGeometry(Englisch->x(), Below(Englisch) + gap, Englisch->width(), hint(Letters).height());
+        aboveCounts = Letters;
+    }
+    const int countY = std::max(Design(120), Below(aboveCounts) + rowGap);
     PlaceAt(Anz_Fragen_L, Design(64), countY);
     PlaceAt(Anz_Fragen, fragenX, countY);
     PlaceAt(Anz_Richtige_L, richtigeLX, countY);
@@ -244,7 +260,7 @@ void TAsk::About1Click()
     if (!About)
         About = new TAbout(this);
     About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
-    Modal->Exec(*About);
+    ExecModal(*About);
 }
 
 void TAsk::closeEvent(QCloseEvent* event)
@@ -265,7 +281,18 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Offered only with mistakes to repeat, and held like every command while a modal window is open.
-void TAsk::EnableRepeat(bool enabled) { Modal->SetCommandEnabled(*Repeat1, enabled); }
+void TAsk::EnableRepeat(bool enabled) { Commands->SetCommandEnabled(*Repeat1, enabled); }
+
+void TAsk::EnableHint(bool enabled) { Commands->SetCommandEnabled(*Hint1, enabled); }
+
+void TAsk::ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding encoding)
+{
+    QStringList shown;
+    for (const std::string& letter : letters)
+        shown << DecodeText(letter, encoding);
+    Letters->SetLetters(shown);
+    LayOut();
+}
 
 std::optional<QString> TAsk::ExecOpenDialog()
 {
@@ -274,7 +301,7 @@ std::optional<QString> TAsk::ExecOpenDialog()
     if (!OpenDialog)
         OpenDialog = NewOpenDialog(this);
     OpenDialog->selectFile(LastFileName.isEmpty() ? QStringLiteral("*.txt") : LastFileName);
-    const int result = Modal->Exec(*OpenDialog);
+    const int result = ExecModal(*OpenDialog);
     if (result != QDialog::Accepted)
         return std::nullopt;
     LastFileName = OpenDialog->selectedFiles().value(0);
@@ -329,11 +356,21 @@ QString TAsk::SpokenCounts() const
     return counts.join(QStringLiteral(". "));
 }
 
-std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(Englisch->text(), encoding); }
+// A letter typed as a base and a combining mark, as some input methods send it, is the letter: in Windows-1252,
+// which has no marks, too.
+QString TAsk::TypedAnswer() const
+{
+    const QString typed = Englisch->text();
+    const std::u16string composed =
+        quiz::Composed(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), typed.size()));
+    return QString::fromUtf16(composed.data(), static_cast<qsizetype>(composed.size()));
+}
+
+std::optional<std::string> TAsk::ReadAnswer(quiz::TEncoding encoding) { return EncodeText(TypedAnswer(), encoding); }
 
 std::vector<quiz::TTypedCharacter> TAsk::ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit)
 {
-    const QString typed = Englisch->text();
+    const QString typed = TypedAnswer();
     std::vector<quiz::TTypedCharacter> characters;
     for (qsizetype i = 0; i < typed.size() && characters.size() < limit;) {
         const qsizetype length =
@@ -346,6 +383,14 @@ std::vector<quiz::TTypedCharacter> TAsk::ReadAnswerCharacters(quiz::TEncoding en
         i += length;
     }
     return characters;
+}
+
+void TAsk::SetAnswer(std::string_view text, quiz::TEncoding encoding)
+{
+    const QString answer = DecodeText(text, encoding);
+    Englisch->setText(answer);
+    Englisch->setFocus();
+    Accessibility->AnswerSet(answer);
 }
 
 // Unlike clear(), setting the text also drops the box's undo history, which would keep every answer ever typed.
@@ -375,7 +420,7 @@ void TAsk::ShowMistake(std::string_view text, quiz::TEncoding encoding, const qu
 void TAsk::ExecInfo(TMessageBox& box, int dx)
 {
     PlaceFrame(box, frameGeometry().topLeft() + QPoint(dx, InfoTop));
-    Modal->Exec(box);
+    ExecModal(box);
 }
 
 // Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
@@ -390,10 +435,19 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
     window.move(frameTopLeft + QPoint(frame.left(), frame.top()) - known);
 }
 
+int TAsk::ExecModal(QDialog& dialog)
+{
+    const TCommandHold::TScope hold(*Commands);
+    Pacing->PaceOpening();
+    const int result = dialog.exec();
+    Pacing->ComeBack();
+    return result;
+}
+
 void TAsk::ReportError(std::string_view text, quiz::TEncoding encoding)
 {
     TMessageBox box(QMessageBox::Critical, QApplication::applicationName(), DecodeText(text, encoding), this);
-    Modal->Exec(box);
+    ExecModal(box);
 }
 
 }  // namespace ui

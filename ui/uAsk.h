@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Design.h"
+#include "FileLoad.h"
+#include "ReaderPacing.h"
 #include "quiz/AskView.h"
 #include "quiz/Quiz.h"
 
@@ -27,9 +29,10 @@ namespace ui {
 
 class TAbout;
 class TAccessibility;
-class TFileLoad;
+class TCommandHold;
+class TLetterBar;
 class TMessageBox;
-class TModalRunner;
+class TReaderPacing;
 class TWrapLabel;
 
 class TAsk : public QMainWindow, public quiz::IAskView {
@@ -47,12 +50,16 @@ public:
     const quiz::TQuiz& QuizState() const { return Quiz; }
     // How long reading a file may take before its progress shows.
     void SetProgressDelay(std::chrono::milliseconds delay);
+    // How a file's reading gets its thread.
+    void SetThreadStarter(TFileLoad::TThreadStarter starter);
+    void SetReaderWaits(TReaderWaits waits);
 
     std::optional<std::string> RunOpenDialog() override;
     vocab::TLoadResult LoadFile(std::string_view name, const TLoadJob& job) override;
     void SetText(quiz::TDisplay display, std::string_view text, quiz::TEncoding encoding) override;
     std::optional<std::string> ReadAnswer(quiz::TEncoding encoding) override;
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit) override;
+    void SetAnswer(std::string_view text, quiz::TEncoding encoding) override;
     void ClearAnswer() override;
     void EnableAnswer(bool enabled) override;
     void FocusAnswer() override;
@@ -60,6 +67,8 @@ public:
     void ShowMistake(std::string_view text, quiz::TEncoding encoding, const quiz::TMarkedAnswer& answer,
                      int dx) override;
     void EnableRepeat(bool enabled) override;
+    void EnableHint(bool enabled) override;
+    void ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding encoding) override;
     void ReportError(std::string_view text, quiz::TEncoding encoding) override;
 
 protected:
@@ -87,8 +96,12 @@ private:
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
     QString SpokenCounts() const;
+    // What the answer box holds, composed (NFC).
+    QString TypedAnswer() const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
     void ExecInfo(TMessageBox& box, int dx);
+    // Every modal window runs through here: held commands, and paced for a listening screen reader.
+    int ExecModal(QDialog& dialog);
 
     TDesign Design;
     QFrame* Panel = nullptr;
@@ -99,6 +112,7 @@ private:
     TWrapLabel* Deutsch = nullptr;
     QLabel* Englisch_L = nullptr;
     QLineEdit* Englisch = nullptr;
+    TLetterBar* Letters = nullptr;
     QLabel* Anz_Fragen_L = nullptr;
     QLabel* Anz_Fragen = nullptr;
     QLabel* Anz_Richtige_L = nullptr;
@@ -109,6 +123,7 @@ private:
     QAction* Abfragen1 = nullptr;
     QAction* Prfung1 = nullptr;
     QAction* Repeat1 = nullptr;
+    QAction* Hint1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* N10Fragen = nullptr;
@@ -125,8 +140,10 @@ private:
     TAbout* About = nullptr;            // made at first use
 
     std::unique_ptr<TAccessibility> Accessibility;
-    // Every modal window runs through it.
-    std::unique_ptr<TModalRunner> Modal;
+    std::unique_ptr<TCommandHold> Commands;
+    // Made after Commands: an application's event filters see events last made first, and the pacing must see
+    // every key, those a hold keeps back too.
+    std::unique_ptr<TReaderPacing> Pacing;
     std::unique_ptr<TFileLoad> Loading;
     quiz::TQuiz Quiz;
 };

@@ -568,6 +568,26 @@ std::string_view TTxtTable::GetQuestion() const { return CurrentDataset().Questi
 
 std::string_view TTxtTable::GetSolution() const { return CurrentDataset().Solution; }
 
+void TTxtTable::ForEachRun(const TRunVisitor& visit) const
+{
+    if (!Loaded)
+        return;
+    std::uint64_t previousEnd = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Count);) {
+        const std::uint64_t end = Ends[i];
+        const std::uint64_t start =
+            end == previousEnd ? previousEnd : std::max(previousEnd, TTextBlocks::BlockStart(end - 1));
+        // A run ends with its block, and with the chunk of ends that holds its first.
+        const std::span<const std::uint32_t> rest = Ends.RestOfChunk(i);
+        const std::uint64_t blockEnd = TTextBlocks::BlockStart(start) + TTextBlocks::BlockSize;
+        const std::span<const std::uint32_t> ends(rest.begin(), std::upper_bound(rest.begin(), rest.end(), blockEnd));
+        const std::uint64_t last = ends.back();
+        visit(last == start ? std::string_view() : Text.Between(start, last), start, ends);
+        previousEnd = last;
+        i += ends.size();
+    }
+}
+
 void TTxtTable::FreeTable()
 {
     if (!Loaded)

@@ -2,10 +2,12 @@
 // Texts stay the file's own bytes, except that UTF-16 becomes UTF-8; the table notes which encoding they read as.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +130,11 @@ public:
     std::size_t Size() const { return Size_; }
     std::uint32_t& operator[](std::size_t i) { return Chunks[i / ChunkSize][i % ChunkSize]; }
     std::uint32_t operator[](std::size_t i) const { return Chunks[i / ChunkSize][i % ChunkSize]; }
+    // The ends from i to the end of i's chunk.
+    std::span<const std::uint32_t> RestOfChunk(std::size_t i) const
+    {
+        return {&Chunks[i / ChunkSize][i % ChunkSize], std::min(ChunkSize - i % ChunkSize, Size_ - i)};
+    }
     void Clear();
 
 private:
@@ -151,6 +158,13 @@ public:
     std::string_view GetQuestion() const;
     std::string_view GetSolution() const;
     void FreeTable();
+    // Every dataset's bytes in file order, in runs that lie one after another in memory, for a pass over the whole
+    // table without a look-up a dataset: a run's text holds its datasets back to back as question, TAB, solution (an
+    // invalid line as nothing), and each of its ends is where a dataset ends, counted like start, the position of
+    // the text's first byte.
+    using TRunVisitor =
+        std::function<void(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends)>;
+    void ForEachRun(const TRunVisitor& visit) const;
 
     std::int64_t Count = 0;      // datasets of the last load that opened its file
     std::string FileName;        // path given to the last load

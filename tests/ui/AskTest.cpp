@@ -77,7 +77,11 @@ TEST_F(AskTest, TheMenuReadsAsDesignedWithItsAccessKeys)
     const std::vector<TMenuCase> menus{
         {"Datei1",
          "&Action",
-         {{"Abfragen1", "&Check"}, {"Prfung1", "&Exam"}, {"Repeat1", "&Repeat mistakes"}, {"Exit1", "E&xit"}}},
+         {{"Abfragen1", "&Check"},
+          {"Prfung1", "&Exam"},
+          {"Repeat1", "&Repeat mistakes"},
+          {"Hint1", "&Hint"},
+          {"Exit1", "E&xit"}}},
         {"Options1",
          "&Options",
          {{"N10Fragen", "&10 Questions"},

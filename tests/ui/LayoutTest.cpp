@@ -1,5 +1,6 @@
 #include <QStyle>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "UiTestSupport.h"
 #include "ui/WrapLabel.h"
@@ -28,7 +29,7 @@ void ExpectReadable(const QWidget& window, const QRect& area)
             if (wrapping->toolTip().isEmpty())
                 EXPECT_GE(box.height(), wrapping->heightForWidth(box.width()));
             else
-                EXPECT_EQ(wrapping->toolTip(), wrapping->text());
+                EXPECT_EQ(ShownToolTip(wrapping->toolTip()), wrapping->text());
         } else if (!qobject_cast<QLineEdit*>(widget)) {
             EXPECT_GE(box.width(), widget->sizeHint().width()) << "clipped";
             EXPECT_GE(box.height(), widget->sizeHint().height()) << "clipped";
@@ -210,4 +211,37 @@ TEST_F(AskTest, LayoutOfAMessageKeepsItsCaptionAndAnswerLineWhole)
         Watcher.WhileOpen = nullptr;
         Answer(c.Solution);
     }
+}
+
+// Every letter of a word wider than the box shows in it, the solution's and the typed answer's.
+TEST_F(AskTest, LayoutOfAMessageShowsEveryLetterOfALongWord)
+{
+    const std::string word = Repeated("W", 255);
+    Start("Abfragen1", Write("words.txt", "q\t" + word + "\r\n"));
+    bool measured = false;
+    Watcher.WhileOpen = [&](QWidget& box) {
+        ExpectOnScreen(box);
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(box.rect().contains(label->geometry()));
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        const int width = label->contentsRect().width();
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            EXPECT_LE(line.naturalTextWidth(), width) << "a line runs past the box";
+            height += line.height();
+        }
+        layout.endLayout();
+        EXPECT_LE(height, label->contentsRect().height());
+        EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), QString::fromStdString("Solution : " + word));
+        EXPECT_EQ(label->accessibleName(), QString::fromStdString("Solution : " + word));
+        measured = true;
+    };
+    Answer("?");
+    EXPECT_TRUE(measured);
 }

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -133,13 +136,16 @@ struct TProgressCase {
     int Value;    // after a quarter of the file, where the size is known
 };
 
-// A job that reads the first quarter of a file of the given size, then waits until it is let go or cancelled.
-vocab::TLoadResult ReadUntil(const vocab::TLoadProgress& progress, std::uint64_t size, const std::atomic<bool>& letGo)
+// A job that reads the first quarter of a file of the given size, then waits until it is let go or cancelled. It
+// may outlive the load that gave up on it, so it owns its flag.
+using TFlag = std::shared_ptr<std::atomic<bool>>;
+
+vocab::TLoadResult ReadUntil(const vocab::TLoadProgress& progress, std::uint64_t size, const TFlag& letGo)
 {
     vocab::TLoadResult result;
     result.Status = vocab::TLoadStatus::Cancelled;
     while (progress(1 << 20, size)) {
-        if (letGo) {
+        if (*letGo) {
             result.Status = vocab::TLoadStatus::Loaded;
             break;
         }
@@ -161,10 +167,10 @@ TEST(LoadProgress, ShowsTheShareReadOrABusyBarAndCancelStopsTheReading)
         const TProgressSpy spy;
         // Let go once the event loop has turned while the file is read: the dialog has had its chance to show.
         ask.SetProgressDelay(std::chrono::hours(1));
-        std::atomic<bool> turned = false;
-        QTimer::singleShot(0, [&] { turned = true; });
-        const auto quick =
-            ask.LoadFile("words.txt", [&](const auto& progress) { return ReadUntil(progress, c.Size, turned); });
+        const auto turned = std::make_shared<std::atomic<bool>>(false);
+        QTimer::singleShot(0, [&] { *turned = true; });
+        const auto quick = ask.LoadFile(
+            "words.txt", [size = c.Size, turned](const auto& progress) { return ReadUntil(progress, size, turned); });
         EXPECT_EQ(quick.Status, vocab::TLoadStatus::Loaded);
         EXPECT_EQ(spy.Shown, 0) << "shown before its time";
 
@@ -188,9 +194,9 @@ TEST(LoadProgress, ShowsTheShareReadOrABusyBarAndCancelStopsTheReading)
             cancel->click();
         });
         look.start(5);
-        const std::atomic<bool> never = false;
-        const auto slow =
-            ask.LoadFile("big words.txt", [&](const auto& progress) { return ReadUntil(progress, c.Size, never); });
+        const auto never = std::make_shared<std::atomic<bool>>(false);
+        const auto slow = ask.LoadFile(
+            "big words.txt", [size = c.Size, never](const auto& progress) { return ReadUntil(progress, size, never); });
         EXPECT_TRUE(seen);
         EXPECT_EQ(slow.Status, vocab::TLoadStatus::Cancelled);
         EXPECT_EQ(ask.findChild<QProgressDialog*>(), nullptr);
@@ -365,3 +371,153 @@ INSTANTIATE_TEST_SUITE_P(Ways, HeldReturnTest,
                          ::testing::Values(THeldReturnCase{"BeforeTheProgressShows", std::chrono::hours(1), false},
                                            THeldReturnCase{"IntoTheProgress", std::chrono::milliseconds(0), true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+namespace {
+
+// A read that blocks and hears no cancel until the test lets it go, as one from a hung network share does.
+class TBlockedRead {
+public:
+    quiz::IAskView::TLoadJob Job() const
+    {
+        return [state = State](const vocab::TLoadProgress&) {
+            std::unique_lock lock(state->Mutex);
+            // Bounded, so that a window that waits for the read fails the test rather than hang it.
+            state->Changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->LetGo; });
+            return vocab::TLoadResult{vocab::TLoadStatus::Loaded, {}, false};
+        };
+    }
+    void LetGo()
+    {
+        const std::lock_guard lock(State->Mutex);
+        State->LetGo = true;
+        State->Changed.notify_all();
+    }
+    bool Blocked() const
+    {
+        const std::lock_guard lock(State->Mutex);
+        return !State->LetGo;
+    }
+    // Only the test holds the job's state once the reading thread has ended and let go of it.
+    bool GivenBack() const { return State.use_count() == 1; }
+
+private:
+    struct TState {
+        std::mutex Mutex;
+        std::condition_variable Changed;
+        bool LetGo = false;
+    };
+    std::shared_ptr<TState> State = std::make_shared<TState>();
+};
+
+struct TStopCase {
+    const char* Name;
+    std::chrono::milliseconds ProgressDelay;
+    std::function<void(ui::TAsk&)> Stop;
+};
+
+void PrintTo(const TStopCase& c, std::ostream* out) { *out << c.Name; }
+
+class BlockedReadTest : public AskTest, public ::testing::WithParamInterface<TStopCase> {};
+
+}  // namespace
+
+// However the user stops it, a read that blocks gives the window back at once; its thread ends when the read does.
+TEST_P(BlockedReadTest, StoppingItGivesTheWindowBackAtOnce)
+{
+    const TBlockedRead read;
+    Ask.SetProgressDelay(GetParam().ProgressDelay);
+    const auto reading = [this] { return !Get<QAction>("Abfragen1")->isEnabled(); };
+    bool stopped = false;
+    const auto stop = [&] {
+        if (!stopped && reading()) {
+            stopped = true;
+            GetParam().Stop(Ask);
+        }
+    };
+    // Into the progress dialog where it shows, else into the main window while the file is read.
+    Watcher.WhileOpen = [&](QWidget&) { stop(); };
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (GetParam().ProgressDelay.count() > 0)
+            stop();
+    });
+    look.start(5);
+    std::optional<vocab::TLoadResult> result;
+    bool blockedWhenBack = false;
+    // Inside the application's own loop, which a quit ends as it ends the load's.
+    QTimer::singleShot(0, [&] {
+        result = Ask.LoadFile("blocked.txt", read.Job());
+        blockedWhenBack = read.Blocked();
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->Status, vocab::TLoadStatus::Cancelled);
+    EXPECT_TRUE(blockedWhenBack) << "the window waited for the read";
+    EXPECT_EQ(Ask.findChild<QProgressDialog*>(), nullptr);
+    if (GetParam().Name == std::string("ClosingTheWindow"))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Ask.isVisible(); }, 5000));
+    else
+        EXPECT_FALSE(reading()) << "the commands are free again";
+    const_cast<TBlockedRead&>(read).LetGo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read.GivenBack(); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BlockedReadTest,
+    ::testing::Values(TStopCase{"Escape", std::chrono::hours(1),
+                                [](ui::TAsk& ask) { QTest::keyClick(&ask, Qt::Key_Escape); }},
+                      TStopCase{"CancelButton", std::chrono::milliseconds(0),
+                                [](ui::TAsk& ask) {
+                                    ask.findChild<QProgressDialog*>()->findChild<QPushButton*>()->click();
+                                }},
+                      TStopCase{"ClosingTheWindow", std::chrono::hours(1), [](ui::TAsk& ask) { ask.close(); }},
+                      TStopCase{"QuittingTheProgram", std::chrono::hours(1),
+                                [](ui::TAsk&) { QCoreApplication::quit(); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// With no thread to read on, the start says why and the running quiz goes on.
+TEST_F(LoadTest, AThreadThatCannotStartEndsInAMessageAndTheQuizGoesOn)
+{
+    const auto before = StartWithATypo();
+    Ask.SetThreadStarter([](std::function<void()>) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    Watcher.Seen.clear();
+    Start("Abfragen1", Write("numbers.txt", "one\tuno\r\n"));
+
+    ASSERT_EQ(Watcher.Seen.size(), 1u);
+    EXPECT_EQ(Watcher.Seen[0].Icon, QMessageBox::Critical);
+    EXPECT_EQ(Watcher.Seen[0].Text,
+              "Cannot read \"numbers.txt\": no thread could be started to read it (Resource temporarily unavailable)");
+    EXPECT_EQ(State(), before);
+    EXPECT_TRUE(Get<QAction>("Abfragen1")->isEnabled());
+}
+
+TEST_F(AskTest, AnExceptionInTheReadingReachesTheCallerAndFreesTheWindow)
+{
+    EXPECT_THROW(Ask.LoadFile("words.txt", [](const vocab::TLoadProgress&) -> vocab::TLoadResult {
+        throw std::runtime_error("broken");
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(Get<QAction>("Abfragen1")->isEnabled());
+}
+
+// Closing frees the table that the quiz call behind the message still uses: the window closes after it.
+TEST_F(AskTest, ClosingTheWindowWhileAMessageIsOpenClosesItAfterTheMessage)
+{
+    Start("Abfragen1", Write("words.txt", Words));
+    std::optional<bool> closedMeanwhile;
+    Watcher.WhileOpen = [&](QWidget&) {
+        closedMeanwhile = Ask.close();
+        EXPECT_TRUE(Quiz().Table().TableLoaded());
+    };
+    Answer("wrong");
+
+    ASSERT_TRUE(closedMeanwhile.has_value());
+    EXPECT_FALSE(*closedMeanwhile);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Ask.isVisible(); }, 5000));
+    EXPECT_FALSE(Quiz().Table().TableLoaded());
+}

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -78,6 +79,9 @@ private:
 
 class ScreenReaderTest : public AskTest {
 protected:
+    // The time a screen reader is given to catch up is the one wait on time alone; the tests do not pay it.
+    ScreenReaderTest() { Ask.SetReaderWaits({.CatchUp = std::chrono::milliseconds(0)}); }
+
     QString Description() const { return Englisch()->accessibleDescription(); }
     // The window, not the test, brings the focus back after a modal window.
     bool FocusCameBack() const
@@ -219,20 +223,28 @@ TEST_F(ScreenReaderTest, TheWindowComesBackBetweenTwoMessagesInARow)
 {
     struct TActivations : QObject {
         QStringList Windows;
+        std::vector<qint64> Times;
+        QElapsedTimer Clock;
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
-                static_cast<QWidget*>(watched)->isWindow())
+                static_cast<QWidget*>(watched)->isWindow()) {
                 Windows << watched->metaObject()->className();
+                Times.push_back(Clock.elapsed());
+            }
             return false;
         }
     } activations;
+    activations.Clock.start();
+    const std::chrono::milliseconds catchUp(100);
+    Ask.SetReaderWaits({.CatchUp = catchUp});
     QApplication::instance()->installEventFilter(&activations);
     // "Table contains some invalid Datasets", then "Not enough words to start a exam".
     Start("Prfung1", Write("few.txt", "a\tb\r\nc\r\n"));
     EXPECT_EQ(Watcher.Seen.size(), 2u);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Ask.isActiveWindow(); }));
-    EXPECT_EQ(activations.Windows, QStringList({"QMessageBox", "ui::TAsk", "QMessageBox", "ui::TAsk"}));
+    ASSERT_EQ(activations.Windows, QStringList({"QMessageBox", "ui::TAsk", "QMessageBox", "ui::TAsk"}));
+    EXPECT_GE(activations.Times[2] - activations.Times[1], catchUp.count()) << "the screen reader had time to catch up";
 }
 
 // The key that closed a message is often still down when the next message shows. A screen reader hears of it
@@ -336,4 +348,14 @@ TEST_F(ScreenReaderTest, KeysTypedWhileTheWindowComesBackAllArriveInOrder)
     EXPECT_TRUE(QTest::qWaitFor([this] { return Text("Deutsch") == "tree"; })) << Text("Deutsch").toStdString();
     EXPECT_EQ(Text("Anz_Richtige"), "0/1  (0%)");
     EXPECT_EQ(Englisch()->text(), "");
+}
+
+TEST_F(ScreenReaderTest, TheAnswerAHintLeavesIsSpoken)
+{
+    Start("Abfragen1", Write("words.txt", "tree\tBaum\r\n"));
+    TypeText(Englisch(), "Bx");
+    Recorder.Notices.clear();
+    Get<QAction>("Hint1")->trigger();
+    EXPECT_EQ(Recorder.Notices,
+              (std::vector<TNotice>{{QAccessible::NameChanged, "Ba"}, {QAccessible::ObjectShow, "Ba"}}));
 }

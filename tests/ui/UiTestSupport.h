@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -131,6 +132,16 @@ inline void TypeText(QWidget* widget, const QString& text, TInput input = TInput
 inline QString NumberedSolution(const QString& question)
 {
     return QString::fromStdString(testing_support::NumberedSolution(question.toStdString()));
+}
+
+// The text a tooltip shows: Qt reads one that looks like markup as rich text.
+inline QString ShownToolTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
 }
 
 // A message box as the tests expect to see it.

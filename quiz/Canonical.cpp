@@ -1,0 +1,77 @@
+#include "Canonical.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+namespace quiz {
+
+namespace {
+
+// The first code point that composition can change or join to the one before it; below it every text is composed.
+// Its UTF-8 sequences begin with this byte or a higher one.
+constexpr char16_t FirstComposing = 0x0300;
+constexpr unsigned char FirstComposingLead = 0xCC;
+
+// ICU's own instance, alive as long as the program; nothing when its data cannot be had, and then nothing is
+// composed.
+const icu::Normalizer2* Nfc()
+{
+    static const icu::Normalizer2* const nfc = [] {
+        UErrorCode error = U_ZERO_ERROR;
+        const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(error);
+        return U_SUCCESS(error) ? instance : nullptr;
+    }();
+    return nfc;
+}
+
+icu::StringPiece Piece(std::string_view text) { return {text.data(), static_cast<std::int32_t>(text.size())}; }
+
+}  // namespace
+
+bool IsComposed(std::string_view utf8)
+{
+    if (std::ranges::all_of(utf8, [](char byte) { return static_cast<unsigned char>(byte) < FirstComposingLead; }))
+        return true;
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = Nfc();
+    return !nfc || nfc->isNormalizedUTF8(Piece(utf8), error) || U_FAILURE(error);
+}
+
+std::string Composed(std::string_view utf8)
+{
+    if (IsComposed(utf8))
+        return std::string(utf8);
+    std::string composed;
+    icu::StringByteSink<std::string> sink(&composed, static_cast<std::int32_t>(utf8.size()));
+    UErrorCode error = U_ZERO_ERROR;
+    Nfc()->normalizeUTF8(0, Piece(utf8), sink, nullptr, error);
+    return U_SUCCESS(error) ? composed : std::string(utf8);
+}
+
+std::u16string Composed(std::u16string_view utf16)
+{
+    const icu::Normalizer2* nfc = Nfc();
+    if (!nfc || std::ranges::all_of(utf16, [](char16_t unit) { return unit < FirstComposing; }))
+        return std::u16string(utf16);
+    // Read-only: ICU reads the text where it lies.
+    const icu::UnicodeString text(false, utf16.data(), static_cast<std::int32_t>(utf16.size()));
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::UnicodeString composed = nfc->normalize(text, error);
+    if (U_FAILURE(error))
+        return std::u16string(utf16);
+    return {composed.getBuffer(), static_cast<std::size_t>(composed.length())};
+}
+
+bool SameAnswer(std::string_view typed, std::string_view solution, TEncoding encoding)
+{
+    if (typed == solution)
+        return true;
+    if (encoding != TEncoding::Utf8 || (IsComposed(typed) && IsComposed(solution)))
+        return false;
+    return Composed(typed) == Composed(solution);
+}
+
+}  // namespace quiz

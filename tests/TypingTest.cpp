@@ -1,0 +1,189 @@
+// Typing what is seen: answers that differ only in how their letters are composed, the letters of the bar under
+// the answer box, and what a hint leaves. The quiz's use of them is in LearnTest.cpp.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "quiz/Canonical.h"
+#include "quiz/Letters.h"
+#include "quiz/Mistake.h"
+#include "quiz/Quiz.h"
+
+using namespace quiz;
+using testing_support::Repeated;
+using testing_support::TFakeView;
+using testing_support::TTempDir;
+
+namespace {
+
+// UTF-8 characters as a view hands them on; the code points only tell them apart.
+std::vector<TTypedCharacter> Typed(std::string_view text, TEncoding encoding)
+{
+    std::vector<TTypedCharacter> typed;
+    for (const std::string_view character : SplitCharacters(text, encoding))
+        typed.push_back({static_cast<char32_t>(static_cast<unsigned char>(character[0])), std::string(character)});
+    return typed;
+}
+
+struct TSameCase {
+    const char* Name;
+    std::string Typed;
+    std::string Solution;
+    TEncoding Encoding;
+    bool Same;
+};
+
+}  // namespace
+
+TEST(SameAnswer, CanonicallyEqualTextIsTheSameAndNothingElse)
+{
+    constexpr TEncoding utf8 = TEncoding::Utf8;
+    const std::vector<TSameCase> cases{
+        {"decomposed solution, composed answer", "Erdn\u00FCsse", "Erdnu\u0308sse", utf8, true},
+        {"composed solution, decomposed answer", "Erdnu\u0308sse", "Erdn\u00FCsse", utf8, true},
+        {"Angstrom sign and A with ring", "\u212B", "\u00C5", utf8, true},
+        {"Hangul jamo and the syllable", "\u1100\u1161\u11A8", "\uAC01", utf8, true},
+        {"marks in another order", "a\u0302\u0323", "a\u0323\u0302", utf8, true},
+        {"another mark", "e\u0300", "\u00E9", utf8, false},
+        {"ligature", "\uFB01sh", "fish", utf8, false},
+        {"superscript two", "m\u00B2", "m2", utf8, false},
+        {"l with stroke", "lodz", "\u0142odz", utf8, false},
+        {"comma below and cedilla", "\u0219i", "\u015Fi", utf8, false},
+        {"case", "\u00FCber", "\u00DCber", utf8, false},
+        {"trailing space after a decomposed letter", "Bru\u0308cke ", "Br\u00FCcke", utf8, false},
+        {"Windows-1252, same bytes", "caf\xE9", "caf\xE9", TEncoding::Windows1252, true},
+        // The same bytes read as UTF-8 would be u with diaeresis.
+        {"Windows-1252 is not composed", "u\xCC\x88", "\xC3\xBC", TEncoding::Windows1252, false},
+    };
+    for (const TSameCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(SameAnswer(c.Typed, c.Solution, c.Encoding), c.Same);
+    }
+}
+
+TEST(Composed, ComposesUtf8AndUtf16Alike)
+{
+    EXPECT_EQ(Composed(std::string_view("Bru\u0308cke \u212B")), "Br\u00FCcke \u00C5");
+    EXPECT_EQ(Composed(std::u16string_view(u"Bru\u0308cke \u212B")), u"Br\u00FCcke \u00C5");
+    // A lone surrogate, which the answer box may hold, stays as it is.
+    const std::u16string lone = u"a\xD800u\u0308";
+    EXPECT_EQ(Composed(std::u16string_view(lone)), std::u16string(u"a\xD800\u00FC"));
+}
+
+TEST(MarkAnswer, ADecomposedSolutionMarksOnlyWhatDiffers)
+{
+    // Typed composed, as the window hands it on: the u with diaeresis agrees, only the missing s is marked.
+    const TMarkedAnswer answer = MarkAnswer("Erdnu\u0308sse", TEncoding::Utf8, Typed("Erdn\u00FCse", TEncoding::Utf8));
+    ASSERT_EQ(answer.Differing.size(), 1u);
+    EXPECT_EQ(answer.Differing[0].First, answer.Differing[0].End) << "a place where a character is missing";
+}
+
+TEST(HintedAnswer, KeepsTheAgreeingStartAndAddsTheNextCharacter)
+{
+    struct TCase {
+        const char* Name;
+        std::string Typed;
+        std::string Solution;
+        TEncoding Encoding;
+        std::optional<std::string> Hinted;
+    };
+    constexpr TEncoding utf8 = TEncoding::Utf8;
+    const std::vector<TCase> cases{
+        {"wrong letter", "trx", "tree", utf8, "tre"},
+        {"empty box", "", "tree", utf8, "t"},
+        {"wrong from the start", "x", "tree", utf8, "t"},
+        {"complete", "tree", "tree", utf8, std::nullopt},
+        {"one too many", "trees", "tree", utf8, "tree"},
+        {"a letter of two bytes", "Stra", "Stra\u00DFe", utf8, "Stra\u00DF"},
+        {"decomposed solution", "Erdnu", "Erdnu\u0308sse", utf8, "Erdn\u00FC"},
+        {"composed typing of a decomposed solution", "Erdn\u00FC", "Erdnu\u0308sse", utf8, "Erdn\u00FCs"},
+        {"Windows-1252", "caf", "caf\xE9", TEncoding::Windows1252, "caf\xE9"},
+        {"empty solution", "x", "", utf8, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(HintedAnswer(c.Solution, c.Encoding, Typed(c.Typed, c.Encoding)), c.Hinted);
+    }
+}
+
+TEST(HintedAnswer, ACharacterTheEncodingLacksEndsTheAgreeingStart)
+{
+    const std::vector<TTypedCharacter> typed{{U'c', "c"}, {U'\u0436', std::nullopt}, {U'f', "f"}};
+    EXPECT_EQ(HintedAnswer("caf\xE9", TEncoding::Windows1252, typed), "ca");
+}
+
+namespace {
+
+struct TLetterCase {
+    const char* Name;
+    std::string File;
+    bool Questions;
+    std::vector<std::string> Letters;
+};
+
+std::vector<std::string> LettersOf(const TTempDir& dir, const std::string& bytes, bool questions)
+{
+    vocab::TTxtTable table;
+    EXPECT_EQ(table.LoadTable(dir.Write("letters.txt", bytes)).Status, vocab::TLoadStatus::Loaded);
+    return FindLetters(table, questions);
+}
+
+}  // namespace
+
+TEST(FindLetters, OffersTheAnswersOwnLettersMostFrequentFirst)
+{
+    const std::string manyLetters = "x\t\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5\u00E6\u00E7\u00E8\u00E9"
+                                    "\u00EA\u00EB\u00EC\u00ED\u00EE\u00EF\u00F0\u00F1\u00F2\u00F3\u00F4\u00F5"
+                                    "\u00F6\u00F8\u00F9\u00FA\u00FB\u00FC\u00FD\u00FE\r\n";
+    const std::string first24Bytes = manyLetters.substr(2, 2 * MaxLetters);
+    std::vector<std::string> first24;
+    for (const std::string_view letter : SplitCharacters(first24Bytes, TEncoding::Utf8))
+        first24.emplace_back(letter);
+    const std::vector<TLetterCase> cases{
+        {"German answers, equal counts by code",
+         "bridge\tdie Br\u00FCcke\r\nstreet\tdie Stra\u00DFe\r\nnice\tsch\u00F6n\r\nexercise\t\u00DCbung\r\n"
+         "green\tgr\u00FCn\r\n",
+         false,
+         {"\u00FC", "\u00DC", "\u00DF", "\u00F6"}},
+        {"the question side", "Stra\u00DFe\tstreet\r\nsch\u00F6n\tnice\r\n", true, {"\u00DF", "\u00F6"}},
+        {"not the other side", "Stra\u00DFe\tstreet\r\n", false, {}},
+        {"ASCII answers", "house\tHaus\r\ntree\tBaum\r\n", false, {}},
+        {"decomposed letters are composed", "bridge\tBru\u0308cke\r\n", false, {"\u00FC"}},
+        {"a mark that composes with nothing", "mean\tx\u0304\r\n", false, {"\u0304"}},
+        {"characters that cannot be seen are left out", "a\ta\u00A0b\u00ADc\u200B\u00E9\r\n", false, {"\u00E9"}},
+        {"a long line, letters past its first 64 bytes",
+         "long\t" + Repeated("a", 70) + "\u00F1\r\nshort\t\u00F1\u00E7\r\n",
+         false,
+         {"\u00F1", "\u00E7"}},
+        {"Cyrillic answers", "house\t\u0434\u043E\u043C\r\ncat\t\u043A\u043E\u0442\r\n", false, {}},
+        {"Greek answers", "house\t\u03C3\u03C0\u03AF\u03C4\u03B9\r\n", false, {}},
+        {"Chinese answers", "cat\t\u732B\r\n", false, {}},
+        {"a Cyrillic word among Latin ones",
+         "a\tHaus\r\nb\tBaum\r\nc\tStein\r\nd\t\u0434\u043E\u043C\r\n",
+         false,
+         {"\u0434", "\u043C", "\u043E"}},
+        {"half in another script still shows", "a\tab\r\nb\t\u0432\u0433\r\n", false, {"\u0432", "\u0433"}},
+        {"more than half does not", "a\ta\r\nb\t\u0432\u0433\r\n", false, {}},
+        {"at most the cap, the most frequent", manyLetters + "y\t\u00FE\u00FD\r\n", false,
+         [&] {
+             std::vector<std::string> letters{"\u00FD", "\u00FE"};
+             letters.insert(letters.end(), first24.begin(), first24.begin() + MaxLetters - 2);
+             return letters;
+         }()},
+        {"Windows-1252, unassigned bytes left out", "a\tcaf\xE9\r\nb\tgar\xE7on \x81\r\n", false, {"\xE7", "\xE9"}},
+        {"invalid lines give nothing", "no tab here\r\na\t\u00E9\r\nt\two\ttabs \u00F1\r\n", false, {"\u00E9"}},
+    };
+    TTempDir dir;
+    for (const TLetterCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(LettersOf(dir, c.File, c.Questions), c.Letters);
+    }
+}
+
+TEST(FindLetters, ReadsEveryBlockOfALargeTable)
+{
+    // Far more than the table keeps in one block of memory; the letters lie in the first and the last line.
+    const std::string bytes = "first\t\u00E9\r\n" + Repeated("question\tanswer\r\n", 200000) + "last\t\u00F1\u00F1\r\n";
+    ASSERT_GT(bytes.size(), 2 * vocab::TTextBlocks::BlockSize);
+    TTempDir dir;
+    EXPECT_EQ(LettersOf(dir, bytes, false), (std::vector<std::string>{"\u00F1", "\u00E9"}));
+}

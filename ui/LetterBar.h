@@ -1,0 +1,35 @@
+// A row of buttons under the answer box, one for each character beyond ASCII that the quiz's answers use, for a
+// learner whose keyboard lacks them: a click or Ctrl+1 ... Ctrl+9 types one at the cursor, and the answer box
+// keeps the focus.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QLineEdit;
+class QToolButton;
+
+namespace ui {
+
+class TLetterBar : public QWidget {
+public:
+    TLetterBar(QWidget* parent, QLineEdit& answerBox);
+
+    // Hidden while there are none.
+    void SetLetters(const QStringList& letters);
+
+protected:
+    // Ctrl+1 ... Ctrl+9 in the answer box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Type(const QString& letter);
+
+    QLineEdit& AnswerBox;
+    QStringList Letters;
+    std::vector<QToolButton*> Buttons;
+};
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#include "ReaderPacing.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+
+#include "Accessibility.h"
+
+namespace ui {
+
+namespace {
+
+// Qt passes on what the window does only while an assistive tool listens; without one nothing is paced.
+bool ReaderListens() { return QAccessible::isActive(); }
+
+// Runs the event loop until the condition holds or the time is up.
+void ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds time)
+{
+    const QDeadlineTimer deadline(time);
+    QTimer tick;  // wakes the loop when no event comes
+    tick.start(10);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace
+
+TReaderPacing::TReaderPacing(QMainWindow& window, QLineEdit& answerBox, TAccessibility& accessibility)
+    : Window(window), AnswerBox(answerBox), Accessibility(accessibility)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void TReaderPacing::ComeBack()
+{
+    if (!QApplication::activeModalWidget() && Window.isVisible()) {
+        Window.activateWindow();
+        if (AnswerBox.isEnabled())
+            AnswerBox.setFocus();
+        // What the quiz does next, clearing the answer or showing the next question, must reach a screen
+        // reader after the news that the window is back: a change to the answer box while no window is active
+        // makes it take the box for one it has read, and the focus coming back then goes unspoken.
+        if (ReaderListens())
+            ProcessEventsUntil([this] { return Window.isActiveWindow(); }, Waits.ComeBack);
+    }
+    Accessibility.ModalClosed();
+}
+
+void TReaderPacing::PaceOpening()
+{
+    if (!Accessibility.ModalJustClosed() || !Window.isVisible() || !ReaderListens())
+        return;
+    // A screen reader that has not seen the main window come back, or that hears the key that closed the last
+    // modal window only once the next has shown, takes the next for the one it has read and says only its
+    // button. ComeBack has asked the window back.
+    ProcessEventsUntil([this] { return Window.isActiveWindow() && KeysDown.empty(); }, Waits.ComeBack);
+    // A key let go where the program could not see it must not hold up the next wait.
+    KeysDown.clear();
+    ProcessEventsUntil([] { return false; }, Waits.CatchUp);
+}
+
+bool TReaderPacing::eventFilter(QObject*, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // A listening screen reader hears of every key before the program gets it again, as a copy; once the copy
+    // of its release is here, the screen reader has heard the key let go.
+    if (type == QEvent::KeyPress && !key->isAutoRepeat())
+        KeysDown.insert(key->key());
+    else if (type == QEvent::KeyRelease && !key->isAutoRepeat() && (!key->spontaneous() || !ReaderListens()))
+        KeysDown.erase(key->key());
+    return false;
+}
+
+}  // namespace ui

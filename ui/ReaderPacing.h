@@ -1,0 +1,51 @@
+// Paces the windows for a listening screen reader: after a modal window the main window comes back, and the
+// reader hears of it before the answer box changes; a modal window right after another waits until the reader
+// can tell the two apart. Only while Qt's accessibility is active does anything wait.
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <set>
+
+class QEvent;
+class QLineEdit;
+class QMainWindow;
+
+namespace ui {
+
+class TAccessibility;
+
+struct TReaderWaits {
+    // The longest wait for the main window to come back after a modal window, and for the key that closed that
+    // one to be let go; the desktop takes a few milliseconds, a key a tenth of a second.
+    std::chrono::milliseconds ComeBack{500};
+    // How long a listening screen reader is given, once the main window is back and the key let go, to handle
+    // the window's coming back. It queues that news and handles it a few tens of milliseconds later, more when
+    // it is busy speaking; should the next window be active by then, it ignores the news and takes the next
+    // window for the one it has read. Nothing it sends tells when it has caught up, so only time can be given.
+    std::chrono::milliseconds CatchUp{300};
+};
+
+class TReaderPacing : public QObject {
+public:
+    TReaderPacing(QMainWindow& window, QLineEdit& answerBox, TAccessibility& accessibility);
+
+    void SetWaits(TReaderWaits waits) { Waits = waits; }
+    // Before a modal window opens.
+    void PaceOpening();
+    // A modal window has closed: the main window and its answer box take the focus back.
+    void ComeBack();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QMainWindow& Window;
+    QLineEdit& AnswerBox;
+    TAccessibility& Accessibility;
+    TReaderWaits Waits;
+    std::set<int> KeysDown;
+};
+
+}  // namespace ui
