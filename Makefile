@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 180
 SOAK_ROUNDS  ?= 30
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
-RUN_PKGS     := g++ cmake ninja-build qt6-base-dev libfontconfig-dev libicu-dev fonts-comic-neue
+RUN_PKGS     := g++ cmake ninja-build qt6-base-dev libfontconfig-dev libicu-dev fonts-comic-neue qt6-translations-l10n
 # The default configure builds the tests and the benchmarks too; the GUI tests reach Qt's platform layer
 # (qt6-base-private-dev) to listen as a screen reader does.
 BUILD_PKGS   := $(RUN_PKGS) qt6-base-private-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -127,7 +128,7 @@ private:
     std::string Path;
 };
 
-// Seconds per answer of the next count right answers.
+// Seconds per answer of the next count answers.
 double TimeRightAnswers(quiz::TQuiz& quiz, std::int64_t count)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -159,6 +160,60 @@ void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t
         state.SetIterationTime(atEnd);
         state.counters[AtStart] = atStart;
         state.counters[AtEnd] = atEnd;
+    }
+}
+
+// Types the same wrong answer at every question: the English side of another line, so that in a reversed check each
+// answer goes through the marking, the near-miss kinds and the search for the line it answers. The English side of
+// the workload is ASCII, a code point a byte.
+class TWrongView : public TAnsweringView {
+public:
+    TWrongView(std::string path, std::string typed) : TAnsweringView(std::move(path)), Typed(std::move(typed)) {}
+
+    std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return Typed; }
+    std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding, std::size_t) override
+    {
+        std::vector<quiz::TTypedCharacter> typed;
+        for (const char byte : Typed)
+            typed.push_back({static_cast<char32_t>(byte), std::string(1, byte)});
+        return typed;
+    }
+
+private:
+    std::string Typed;
+};
+
+void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t count)
+{
+    vocab::TTxtTable table;
+    if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded || !table.GotoDataset(table.Count / 2)) {
+        state.SkipWithError("cannot load the file");
+        return;
+    }
+    const std::string typed(table.GetQuestion());
+    if (std::ranges::any_of(typed, [](char byte) { return (byte & 0x80) != 0; })) {
+        state.SkipWithError("the question side is not ASCII");
+        return;
+    }
+    TWrongView view(path, typed);
+    quiz::TQuiz quiz(view);
+    quiz.SetReverse(true);
+    view.Quiz = &quiz;
+    for (auto _ : state) {
+        quiz.Abfragen1Click();
+        const auto start = std::chrono::steady_clock::now();
+        quiz.EnglischKeyDown(quiz::TKey::Enter);
+        const double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        view.Messages.clear();
+        // The check stays at its first question, so every answer is judged against the same solution.
+        const double later = TimeRightAnswers(quiz, count);
+        if (view.Messages.size() != static_cast<std::size_t>(count)) {
+            state.SkipWithError("the answers were not wrong");
+            return;
+        }
+        view.Messages.clear();
+        state.SetIterationTime(later);
+        state.counters[FirstWrong] = first;
     }
 }
 
@@ -198,6 +253,15 @@ void RegisterFloor(const std::string& label, const std::string& path, int repeti
 void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions)
 {
     benchmark::RegisterBenchmark("RightAnswers", RightAnswers, path, count)
+        ->Unit(benchmark::kNanosecond)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->UseManualTime();
+}
+
+void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, int repetitions)
+{
+    benchmark::RegisterBenchmark(("WrongAnswers/" + label).c_str(), WrongAnswers, path, count)
         ->Unit(benchmark::kNanosecond)
         ->Iterations(1)
         ->Repetitions(repetitions)

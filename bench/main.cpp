@@ -245,6 +245,28 @@ TFigure AnswerFigure(const TTimeCollector& times, const TSettings& settings)
     return figure;
 }
 
+constexpr const char* LargeWrong = "large";
+constexpr const char* SmallWrong = "small";
+
+// A wrong answer searches the index of every line's answer, which must not slow it down on a long list; and the
+// first one, which builds that index, must still come at once.
+std::vector<TFigure> WrongAnswerFigures(const TTimeCollector& times, const TSettings& settings)
+{
+    const std::string large = "WrongAnswers/" + std::string(LargeWrong);
+    std::vector<TFigure> figures{Ratio("Wrong answer, another line's, on " + Grouped(settings.LargeLines) +
+                                           " lines vs " + Grouped(settings.SmallLines),
+                                       times.MedianOf(large), times.MedianOf("WrongAnswers/" + std::string(SmallWrong)),
+                                       1.2, Duration, Grouped(settings.SmallLines))};
+    TFigure first{"The first wrong answer on " + Grouped(settings.LargeLines) + " lines, building the index",
+                  "not measured", std::nullopt, " ms", 100};
+    if (const std::vector<double> seconds = times.Counter(large, FirstWrong); !seconds.empty()) {
+        first.Value = Median(seconds) * 1000;
+        first.Measured = Duration(Median(seconds)) + ", median";
+    }
+    figures.push_back(first);
+    return figures;
+}
+
 // The time a line of the larger file takes against a line of the smaller, so that a table that slows down as it
 // grows shows.
 TFigure CostPerLineFigure(const TTimeCollector& times, const std::string& label, std::int64_t lines,
@@ -334,6 +356,8 @@ int Run(const TSettings& settings)
     const std::string lfLabel = loadSizes.front().Label + " with LF ends";
     RegisterLoad(lfLabel, largeLf.string(), settings.Repetitions, settings.MinSeconds);
     RegisterRightAnswers(large.string(), settings.AnswersTimed, settings.Repetitions);
+    for (const auto& [label, file] : {std::pair{LargeWrong, large}, std::pair{SmallWrong, small}})
+        RegisterWrongAnswers(label, file.string(), settings.AnswersTimed, settings.Repetitions);
     Say("Timing loads and answers");
     TTimeCollector times;
     benchmark::RunSpecifiedBenchmarks(&times);
@@ -424,6 +448,8 @@ int Run(const TSettings& settings)
     figures.push_back(Ratio("Load " + loadSizes.front().Label + " and find the letters of their answers",
                             times.MedianOf("LoadWithLetters/" + loadSizes.front().Label),
                             times.MedianOf("Load/" + loadSizes.front().Label), 1.05, Duration, "load alone"));
+    for (TFigure& figure : WrongAnswerFigures(times, settings))
+        figures.push_back(std::move(figure));
     PrintTable(figures, !settings.Smoke);
     return times.Errors.empty() ? 0 : 1;
 }

@@ -27,6 +27,9 @@ struct TTypedCharacter {
 struct TMarkedRange {
     std::size_t First = 0;
     std::size_t End = 0;
+    // The solution's characters that the range lacks, or that its typed characters stand in place of, in the
+    // answer's encoding.
+    std::string Missing = {};
     bool operator==(const TMarkedRange&) const = default;
 };
 
@@ -36,6 +39,9 @@ struct TMarkedAnswer {
     std::u32string Typed;  // as much as was compared
     std::vector<TMarkedRange> Differing;
     bool Cut = false;  // more was typed than was compared
+    TEncoding Encoding = TEncoding::Utf8;  // of the solution's characters and of NearMiss
+    // One short line on the kind of mistake, such as "Only capital letters differ."; empty when none applies.
+    std::string NearMiss = {};
 };
 
 class IAskView {

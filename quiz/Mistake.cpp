@@ -35,6 +35,7 @@ std::vector<std::string_view> SplitCharacters(std::string_view text, TEncoding e
 TMarkedAnswer MarkAnswer(std::string_view solution, TEncoding encoding, std::vector<TTypedCharacter> typed)
 {
     TMarkedAnswer answer;
+    answer.Encoding = encoding;
     answer.Cut = typed.size() > MaxComparedCharacters;
     typed.resize(std::min(typed.size(), MaxComparedCharacters));
     for (const TTypedCharacter& character : typed)
@@ -54,11 +55,13 @@ TMarkedAnswer MarkAnswer(std::string_view solution, TEncoding encoding, std::vec
 
     std::vector<TMarkedRange>& ranges = answer.Differing;
     // Touching marks become one, so a wrong letter is one mark rather than a missing and an extra one.
-    const auto mark = [&ranges](std::size_t first, std::size_t end) {
-        if (!ranges.empty() && ranges.back().End == first)
+    const auto mark = [&ranges](std::size_t first, std::size_t end, std::string_view missing) {
+        if (!ranges.empty() && ranges.back().End == first) {
             ranges.back().End = end;
-        else
-            ranges.push_back({first, end});
+            ranges.back().Missing += missing;
+        } else {
+            ranges.push_back({first, end, std::string(missing)});
+        }
     };
     std::size_t i = 0;
     std::size_t j = 0;
@@ -67,10 +70,10 @@ TMarkedAnswer MarkAnswer(std::string_view solution, TEncoding encoding, std::vec
             ++i;
             ++j;
         } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
-            mark(j, j + 1);
+            mark(j, j + 1, {});
             ++j;
         } else {
-            mark(j, j);
+            mark(j, j, wanted[i]);
             ++i;
         }
     }

@@ -20,6 +20,8 @@ constexpr int OffsetCheckEnd = 80;
 constexpr int OffsetExamSolution = 150;
 constexpr int OffsetExamEnd = 65;
 constexpr std::string_view StartProgress = "0/0  (0%)";
+// Follows the file's name while a quiz asks the other way round.
+constexpr std::string_view ReversedMark = " (reversed)";
 
 // Our own texts are ASCII and file names are in the system's UTF-8; either reads as UTF-8.
 constexpr TEncoding OwnText = TEncoding::Utf8;
@@ -131,6 +133,7 @@ void TQuiz::ReplaceQuiz(vocab::TTxtTable& table)
     Reversed = Reverse;
     Missed.clear();
     View.ShowLetters(FindLetters(Table_, Reversed), Table_.Encoding);
+    OtherAnswers.Clear();
 }
 
 // The table stays in memory with the mistakes, so that a repeat needs no file dialog and no new read.
@@ -167,7 +170,9 @@ std::string_view TQuiz::ExpectedSolution() const
 
 void TQuiz::ShowStart(std::string_view modeText, const std::string& path)
 {
-    View.SetText(TDisplay::Action, std::string(modeText) + std::string(FileNamePart(path)), OwnText);
+    View.SetText(TDisplay::Action,
+                 std::string(modeText) + std::string(FileNamePart(path)) + std::string(Reversed ? ReversedMark : ""),
+                 OwnText);
 }
 
 void TQuiz::ShowQuestionNo(std::int64_t total)
@@ -179,9 +184,46 @@ void TQuiz::ShowSolution(int dx)
 {
     // Shown whole: a check goes on only once the solution is typed, so a cut one could never be passed.
     const std::string_view solution = ExpectedSolution();
-    const TMarkedAnswer answer =
-        MarkAnswer(solution, Table_.Encoding, View.ReadAnswerCharacters(Table_.Encoding, MaxComparedCharacters + 1));
+    const std::vector<TTypedCharacter> typed = View.ReadAnswerCharacters(Table_.Encoding, MaxComparedCharacters + 1);
+    TMarkedAnswer answer = MarkAnswer(solution, Table_.Encoding, typed);
+    answer.NearMiss = NearMiss(solution, typed);
     View.ShowMistake("Solution : " + std::string(solution), Table_.Encoding, answer, dx);
+}
+
+std::string TQuiz::NearMiss(std::string_view solution, const std::vector<TTypedCharacter>& typed)
+{
+    if (std::string kind = NearMissKind(solution, Table_.Encoding, typed); !kind.empty())
+        return kind;
+    std::string text;
+    for (const TTypedCharacter& character : typed) {
+        if (!character.Encoded)
+            return {};
+        text += *character.Encoded;
+    }
+    // Nothing typed is the answer of every invalid line.
+    if (text.empty() || typed.size() > MaxComparedCharacters)
+        return {};
+    const std::int64_t asked = Table_.Current;
+    const auto answerOf = [this](std::int64_t i) {
+        Table_.GotoDataset(i);
+        return ExpectedSolution();
+    };
+    std::string said;
+    if (const std::optional<std::int64_t> other = OtherAnswers.Find(Table_.Count, answerOf, text)) {
+        Table_.GotoDataset(*other);
+        said = "That is the answer to: " + std::string(ShownQuestion());
+    }
+    Table_.GotoDataset(asked);
+    return said;
+}
+
+std::string TQuiz::MissedLine() const
+{
+    if (Missed.empty())
+        return {};
+    const bool one = Missed.size() == 1;
+    return "\n" + std::to_string(Missed.size()) + (one ? " line was" : " lines were") +
+           " missed at the first try: Action > Repeat mistakes asks " + (one ? "it" : "them") + " again.";
 }
 
 void TQuiz::Abfragen1Click()
@@ -279,8 +321,9 @@ void TQuiz::CheckAnswer(bool right)
             ++CorrectCount_;
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
         if (QuestionNo_ == CheckLength()) {
-            View.ShowInfo("You have finished your check with " + std::to_string(PercentRight(CorrectCount_, QuestionNo_)) +
-                              "% correct answers.",
+            View.ShowInfo("You have finished your check with " +
+                              std::to_string(PercentRight(CorrectCount_, QuestionNo_)) + "% correct answers." +
+                              MissedLine(),
                           OffsetCheckEnd, OwnText);
             EndQuiz();
         } else {
@@ -318,7 +361,8 @@ void TQuiz::ExamAnswer(bool right)
         DrawQuestion(static_cast<int>(QuestionNo_));
     } else {
         View.ShowInfo("You have finished your exam with " + std::to_string(PercentRight(CorrectCount_, QuestionNo_)) +
-                          "% (mark " + ExamMark(CorrectCount_, QuestionNo_, DecimalSeparator) + ") correct answers.",
+                          "% (mark " + ExamMark(CorrectCount_, QuestionNo_, DecimalSeparator) + ") correct answers." +
+                          MissedLine(),
                       OffsetExamEnd, OwnText);
         EndQuiz();
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "quiz/AskView.h"
+#include "quiz/NearMiss.h"
 #include "vocab/TxtTable.h"
 
 namespace quiz {
@@ -57,6 +58,8 @@ public:
     std::int64_t Asked(int k) const { return Asked_[static_cast<std::size_t>(k - 1)]; }
     // Quizzes started from now on ask the solution side and expect the question side.
     void SetReverse(bool reverse) { Reverse = reverse; }
+    // The running quiz asks the solution side.
+    bool RunsReversed() const { return Reversed; }
 
     vocab::TTxtTable& Table() { return Table_; }
     const vocab::TTxtTable& Table() const { return Table_; }
@@ -93,6 +96,10 @@ private:
     void DrawQuestion(int k);
     void ShowQuestionNo(std::int64_t total);
     void ShowSolution(int dx);
+    // The kind of near miss the typed answer is, or the question it answers; empty when neither applies.
+    std::string NearMiss(std::string_view solution, const std::vector<TTypedCharacter>& typed);
+    // The end message's line on the datasets missed at the first try, under its first; empty without any.
+    std::string MissedLine() const;
     void ShowStart(std::string_view modeText, const std::string& path);
 
     IAskView& View;
@@ -115,6 +122,7 @@ private:
     std::vector<std::int64_t> Missed;     // by the running quiz at the first try
     std::vector<std::int64_t> Mistakes;   // of the last quiz that ended, in the table it ran on
     vocab::TTxtTable MistakesTable;
+    TAnswerIndex OtherAnswers;  // of the running quiz's table, in its direction
 };
 
 }  // namespace quiz

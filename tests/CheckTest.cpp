@@ -91,7 +91,9 @@ TEST_F(CheckTest, AWrongTryShowsTheSolutionAndEarnsNoCredit)
     EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), "2/2");
     EXPECT_EQ(View.Text(TDisplay::Deutsch), "b");
     Answer("2");
-    EXPECT_EQ(View.Messages.back(), (TMessage{"You have finished your check with 50% correct answers.", 80}));
+    EXPECT_EQ(View.Messages.back(), (TMessage{"You have finished your check with 50% correct answers.\n1 line was "
+                                              "missed at the first try: Action > Repeat mistakes asks it again.",
+                                              80}));
 }
 
 TEST_F(CheckTest, TwoOfThreeGiveSixtySixPercent)
@@ -99,7 +101,8 @@ TEST_F(CheckTest, TwoOfThreeGiveSixtySixPercent)
     Start("a\t1\r\nb\t2\r\nc\t3");
     for (const char* typed : {"1", "wrong", "2", "3"})
         Answer(typed);
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.\n1 line was missed at "
+                                         "the first try: Action > Repeat mistakes asks it again.");
     EXPECT_EQ(View.Texts[TDisplay::Anz_Richtige], "");
 }
 
@@ -128,7 +131,8 @@ TEST_F(CheckTest, InvalidLinesWarnOnceAndAreAnsweredByNothing)
     EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : ", 170}));
     Answer("");
     Answer("");
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.\n1 line was missed at "
+                                         "the first try: Action > Repeat mistakes asks it again.");
 }
 
 TEST_F(CheckTest, EnterDoesNothingWithoutARunningCheck)

@@ -120,7 +120,10 @@ TEST_F(ExamTest, SevenOfTenGiveSeventyPercentAndMarkFourFive)
     Start(30);
     for (int k = 1; k <= 10; ++k)
         Answer(k <= 7);
-    EXPECT_EQ(View.Messages.back(), (TMessage{"You have finished your exam with 70% (mark 4,5) correct answers.", 65}));
+    EXPECT_EQ(View.Messages.back(),
+              (TMessage{"You have finished your exam with 70% (mark 4,5) correct answers.\n3 lines were missed at the "
+                        "first try: Action > Repeat mistakes asks them again.",
+                        65}));
     const auto tenth = std::find(View.Log.rbegin(), View.Log.rend(), "Anz_Richtige=7/10  (70%)");
     EXPECT_NE(tenth, View.Log.rend());
     EXPECT_EQ(View.Log.back(), "Anz_Richtige=");
@@ -131,7 +134,8 @@ TEST_F(ExamTest, NoneRightGivesMarkOne)
     Start(10);
     for (int k = 1; k <= 10; ++k)
         Answer(false);
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your exam with 0% (mark 1) correct answers.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your exam with 0% (mark 1) correct answers.\n10 lines were "
+                                         "missed at the first try: Action > Repeat mistakes asks them again.");
 }
 
 struct TSizeChange {
@@ -166,8 +170,10 @@ TEST_F(ExamTest, ASizeChosenDuringTheExamTakesEffectAtOnce)
         EXPECT_EQ(answered, c.EndsAfter) << c.Name;
         EXPECT_EQ(drawn.size(), static_cast<std::size_t>(answered)) << c.Name << ": no dataset twice";
         const int right = (answered + 1) / 2;
-        EXPECT_EQ(View.Messages.back().Text, "You have finished your exam with " + std::to_string(PercentRight(right, answered)) +
-                                                 "% (mark " + ExamMark(right, answered, ",") + ") correct answers.")
+        EXPECT_EQ(View.Messages.back().Text,
+                  "You have finished your exam with " + std::to_string(PercentRight(right, answered)) + "% (mark " +
+                      ExamMark(right, answered, ",") + ") correct answers.\n" + std::to_string(answered - right) +
+                      " lines were missed at the first try: Action > Repeat mistakes asks them again.")
             << c.Name;
     }
 }

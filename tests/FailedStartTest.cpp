@@ -142,7 +142,9 @@ TEST(FailedStart, ACheckWithAWrongTryOnShowGoesOnWhereItWas)
             drill.Answer(typed);
         EXPECT_EQ(drill.View.Messages,
                   (std::vector<TMessage>{{"Solution : 2", 170},
-                                         {"You have finished your check with 80% correct answers.", 80}}));
+                                         {"You have finished your check with 80% correct answers.\n1 line was missed "
+                                          "at the first try: Action > Repeat mistakes asks it again.",
+                                          80}}));
         EXPECT_FALSE(drill.Quiz.Table().TableLoaded());
     });
 }
@@ -170,7 +172,9 @@ TEST(FailedStart, AnExamAtQuestionFourGoesOnWhereItWas)
         for (int k = 5; k <= 10 && drill.Quiz.Table().TableLoaded(); ++k)
             drill.Answer(solution());
         EXPECT_EQ(drill.View.Messages,
-                  (std::vector<TMessage>{{"You have finished your exam with 90% (mark 5,5) correct answers.", 65}}));
+                  (std::vector<TMessage>{{"You have finished your exam with 90% (mark 5,5) correct answers.\n1 line "
+                                          "was missed at the first try: Action > Repeat mistakes asks it again.",
+                                          65}}));
         EXPECT_FALSE(drill.Quiz.Table().TableLoaded());
     });
 }

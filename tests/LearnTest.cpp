@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "quiz/Mistake.h"
+#include "quiz/NearMiss.h"
 #include "quiz/Quiz.h"
 
 using namespace quiz;
@@ -36,6 +37,14 @@ struct TMarkCase {
     std::vector<TMarkedRange> Differing;
 };
 
+struct TNearMissCase {
+    const char* Name;
+    std::string Solution;
+    std::string Typed;  // in UTF-8
+    std::string Said;
+    TEncoding Encoding = TEncoding::Utf8;
+};
+
 class LearnTest : public ::testing::Test {
 protected:
     void Start(const std::string& bytes, bool exam = false)
@@ -61,19 +70,20 @@ protected:
 TEST(MarkAnswer, MarksOnlyTheCharactersThatDiffer)
 {
     const std::vector<TMarkCase> cases{
-        {"case", "Apfel", "apfel", {{0, 1}}},
-        {"trailing space", "Aprikose", "Aprikose ", {{8, 9}}},
-        {"missing trailing space", "Apfel ", "Apfel", {{5, 5}}},
-        {"doubled space", "die Brücke", "die  Brücke", {{4, 5}}},
-        {"no-break space", "a b", "a\u00A0b", {{1, 2}}},
-        {"missing letter", "Aprikose", "Aprkose", {{3, 3}}},
-        {"extra letter", "Apfel", "Apffel", {{3, 4}}},
-        {"wrong letter", "Apfel", "Apfal", {{3, 4}}},
-        {"two places", "Brücke", "bruke", {{0, 1}, {2, 3}}},
-        {"non-Latin script", "猫です", "犬です", {{0, 1}}},
-        {"Cyrillic case", "Дом", "дом", {{0, 1}}},
-        {"empty answer", "Haus", "", {{0, 0}}},
-        {"answer to an empty solution", "", "x y", {{0, 3}}},
+        {"case", "Apfel", "apfel", {{0, 1, "A"}}},
+        {"trailing space", "Aprikose", "Aprikose ", {{8, 9, ""}}},
+        {"missing trailing space", "Apfel ", "Apfel", {{5, 5, " "}}},
+        {"missing first word", "die Brücke", "Brücke", {{0, 0, "die "}}},
+        {"doubled space", "die Brücke", "die  Brücke", {{4, 5, ""}}},
+        {"no-break space", "a b", "a\u00A0b", {{1, 2, " "}}},
+        {"missing letter", "Aprikose", "Aprkose", {{3, 3, "i"}}},
+        {"extra letter", "Apfel", "Apffel", {{3, 4, ""}}},
+        {"wrong letter", "Apfel", "Apfal", {{3, 4, "e"}}},
+        {"two places", "Brücke", "bruke", {{0, 1, "B"}, {2, 3, "üc"}}},
+        {"non-Latin script", "猫です", "犬です", {{0, 1, "猫"}}},
+        {"Cyrillic case", "Дом", "дом", {{0, 1, "Д"}}},
+        {"empty answer", "Haus", "", {{0, 0, "Haus"}}},
+        {"answer to an empty solution", "", "x y", {{0, 3, ""}}},
     };
     for (const TMarkCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -91,7 +101,7 @@ TEST(MarkAnswer, ComparesInTheFilesEncoding)
     EXPECT_TRUE(MarkAnswer("caf\xE9", TEncoding::Windows1252, typed).Differing.empty());
     typed.back() = {U'\u0436', std::nullopt};
     const TMarkedAnswer answer = MarkAnswer("caf\xE9", TEncoding::Windows1252, typed);
-    EXPECT_EQ(answer.Differing, (std::vector<TMarkedRange>{{3, 4}}));
+    EXPECT_EQ(answer.Differing, (std::vector<TMarkedRange>{{3, 4, "\xE9"}}));
     EXPECT_EQ(answer.Typed, U"caf\u0436");
 }
 
@@ -100,7 +110,110 @@ TEST(MarkAnswer, ALongAnswerIsCutAtTheComparedLength)
     const TMarkedAnswer answer = MarkAnswer("a", TEncoding::Utf8, TypedUtf8(Repeated("a", 100000)));
     EXPECT_TRUE(answer.Cut);
     EXPECT_EQ(answer.Typed.size(), MaxComparedCharacters);
-    EXPECT_EQ(answer.Differing, (std::vector<TMarkedRange>{{1, MaxComparedCharacters}}));
+    EXPECT_EQ(answer.Differing, (std::vector<TMarkedRange>{{1, MaxComparedCharacters, ""}}));
+}
+
+TEST(NearMissKind, NamesOnlyWhatAloneDiffers)
+{
+    const std::string accents = "Only accents or other marks on letters differ.";
+    const std::string longSolution = Repeated("a", vocab::MaxSideLength);
+    const std::vector<TNearMissCase> cases{
+        {"case", "Baum", "baum", "Only capital letters differ."},
+        {"sharp s folds to two letters", "Straße", "STRASSE", "Only capital letters differ."},
+        {"Cyrillic case", "Дом", "дом", "Only capital letters differ."},
+        {"accent left out", "Häuser", "Hauser", accents},
+        {"another accent", "café", "cafè", accents},
+        {"Greek accent", "καλά", "καλα", accents},
+        {"Cyrillic diaeresis", "ёж", "еж", accents},
+        {"comma below left out", "știu", "stiu", accents},
+        {"case and accent", "Häuser", "hauser", "Only capital letters and accents or other marks on letters differ."},
+        {"a stroke is no accent", "łódź", "lodz", ""},
+        {"cedilla for comma below", "știință", "ştiinţă", ""},
+        {"Japanese voicing mark", "がっこう", "かっこう", ""},
+        {"Devanagari vowel sign", "कि", "क", ""},
+        {"composed otherwise", "Brücke", "Bru\u0308cke", ""},
+        {"space at the end", "railway station ", "railway station", "Only spaces at the end differ."},
+        {"space at the start", "Haus", " Haus", "Only spaces at the start differ."},
+        {"spaces at both ends", " Haus ", "Haus", "Only spaces at both ends differ."},
+        {"doubled space", "die Brücke", "die  Brücke", "Only spaces between the words differ."},
+        {"no-break space", "a b", "a\u00A0b", "Only spaces between the words differ."},
+        {"tab", "a b", "a\tb", "Only spaces between the words differ."},
+        {"spaces inside and at the end", "die Brücke", "dieBrücke ",
+         "Only spaces at the end and between the words differ."},
+        {"all three", "Die Brücke", "die brucke ",
+         "Only capital letters, accents or other marks on letters and spaces at the end differ."},
+        {"another word", "Baum", "Haus", ""},
+        {"a letter missing", "Brücke", "Brcke", ""},
+        {"Chinese", "猫", "狗", ""},
+        {"nothing typed", "Haus", "", ""},
+        {"Windows-1252 accent", "caf\xE9", "cafe", accents, TEncoding::Windows1252},
+        {"Windows-1252 case", "\xC9T\xC9", "été", "Only capital letters differ.", TEncoding::Windows1252},
+        {"long answer within the compared length", longSolution, Repeated("A", vocab::MaxSideLength),
+         "Only capital letters differ."},
+        {"long answer past the compared length", "a", "a" + Repeated(" ", MaxComparedCharacters), ""},
+    };
+    for (const TNearMissCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(NearMissKind(c.Solution, c.Encoding, TypedUtf8(c.Typed)), c.Said);
+    }
+}
+
+TEST_F(LearnTest, AnAnswerToAnotherLineNamesItsQuestion)
+{
+    Start("house\tHaus\r\ntree\tBaum\r\nwood\tHolz\r\nforest\tWald\r\ntimber\tHolz\r\nbeam\tbaum\r\nno tab\r\n");
+    Answer("Baum");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "That is the answer to: tree");
+    EXPECT_EQ(Question(), "house") << "the question stays";
+    Answer("Haus");
+    Answer("Holz");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "That is the answer to: wood") << "the first line with it";
+    Answer("baum");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "Only capital letters differ.") << "the kind comes first";
+    Answer("Hund");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "");
+    Answer("Baum");
+    Answer("Holz");
+    Answer("Wald");
+    Answer("Holz");
+    Answer("baum");
+    ASSERT_EQ(Question(), vocab::InvalidQuestion);
+    Answer("x");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "");
+
+    // Reversed, the other side is looked up, in the quiz that now runs.
+    Quiz.SetReverse(true);
+    Start("house\tHaus\r\ntree\tBaum\r\n");
+    Answer("tree");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "That is the answer to: Baum");
+    Answer("Haus");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "");
+}
+
+TEST(AnswerIndex, FindsEveryAnswerOfALargeTableAndNothingElse)
+{
+    constexpr std::int64_t Count = 5000;
+    std::vector<std::string> answers;
+    for (std::int64_t i = 0; i < Count; ++i)
+        answers.push_back("answer " + std::to_string(i % (Count - 100)));  // the last 100 repeat earlier ones
+    int asked = 0;
+    const TAnswerIndex::TAnswerOf answerOf = [&](std::int64_t i) {
+        ++asked;
+        return std::string_view(answers[static_cast<std::size_t>(i)]);
+    };
+    TAnswerIndex index;
+    for (std::int64_t i = 0; i < Count; ++i)
+        ASSERT_EQ(index.Find(Count, answerOf, answers[static_cast<std::size_t>(i)]), i % (Count - 100)) << i;
+    EXPECT_EQ(index.Find(Count, answerOf, "answer"), std::nullopt);
+    EXPECT_EQ(index.Find(Count, answerOf, ""), std::nullopt);
+    // Built once: later searches look at about one answer each.
+    asked = 0;
+    index.Find(Count, answerOf, "answer 17");
+    EXPECT_LE(asked, 2);
+
+    index.Clear();
+    answers.assign(Count, "same");
+    EXPECT_EQ(index.Find(Count, answerOf, "same"), 0);
+    EXPECT_EQ(index.Find(Count, answerOf, "answer 17"), std::nullopt);
 }
 
 TEST_F(LearnTest, AWrongAnswerGoesUnderTheSolutionInCheckAndExam)
@@ -110,7 +223,7 @@ TEST_F(LearnTest, AWrongAnswerGoesUnderTheSolutionInCheckAndExam)
     EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Solution : Haus", 170}}));
     ASSERT_EQ(View.MarkedAnswers.size(), 1u);
     EXPECT_EQ(View.MarkedAnswers[0].Typed, U"Haus ");
-    EXPECT_EQ(View.MarkedAnswers[0].Differing, (std::vector<TMarkedRange>{{4, 5}}));
+    EXPECT_EQ(View.MarkedAnswers[0].Differing, (std::vector<TMarkedRange>{{4, 5, ""}}));
 
     Start(NumberedDatasets(10), true);
     Answer("wrong");
@@ -130,7 +243,8 @@ TEST_F(LearnTest, ACheckWithMistakesCanBeRepeatedUntilNoneAreLeft)
     Answer("Bruecke");
     Answer("Brücke");
     Answer("Stein");
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.\n2 lines were missed "
+                                         "at the first try: Action > Repeat mistakes asks them again.");
     EXPECT_TRUE(View.RepeatEnabled);
     EXPECT_FALSE(Quiz.Table().TableLoaded()) << "the check is over";
 
@@ -147,7 +261,8 @@ TEST_F(LearnTest, ACheckWithMistakesCanBeRepeatedUntilNoneAreLeft)
     EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), "2/2");
     Answer("Brucke");
     Answer("Brücke");
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.\n1 line was missed at "
+                                         "the first try: Action > Repeat mistakes asks it again.");
     ASSERT_TRUE(View.RepeatEnabled);
 
     // A repeat of the repeat asks what it missed.
@@ -213,6 +328,7 @@ TEST_F(LearnTest, ReverseAsksTheSolutionSideAndKeepsInvalidLinesAsTheyAre)
     Quiz.SetReverse(true);
     Start("house\tHaus\r\nno tab\r\ntree\tBaum\r\n");
     EXPECT_EQ(Question(), "Haus");
+    EXPECT_EQ(View.Text(TDisplay::Action), "Check : words.txt (reversed)");
     Quiz.SetReverse(false);  // the running check stays reversed
     Answer("Haus");
     EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : house", 170}));
@@ -221,11 +337,16 @@ TEST_F(LearnTest, ReverseAsksTheSolutionSideAndKeepsInvalidLinesAsTheyAre)
     Answer("");
     EXPECT_EQ(Question(), "Baum");
     Answer("tree");
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.\n1 line was missed at "
+                                         "the first try: Action > Repeat mistakes asks it again.");
 
-    // The repeat goes the way chosen when it starts.
+    // The repeat goes the way chosen when it starts, and says so; the way back says nothing.
     Quiz.RepeatMistakes();
     EXPECT_EQ(Question(), "house");
+    EXPECT_EQ(View.Text(TDisplay::Action), "Mistakes : words.txt");
+    Quiz.SetReverse(true);
+    Start(NumberedDatasets(10), true);
+    EXPECT_EQ(View.Text(TDisplay::Action), "Exam : words.txt (reversed)");
 }
 
 TEST_F(LearnTest, AReversedExamWithInvalidLinesExpectsTheQuestionSide)
@@ -314,7 +435,8 @@ TEST_F(LearnTest, AHintHelpsInACheckAndCostsTheFirstTry)
     Quiz.Hint();
     EXPECT_EQ(View.Log.size(), logged);
     Answer("Haus");
-    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.");
+    EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 50% correct answers.\n1 line was missed at "
+                                         "the first try: Action > Repeat mistakes asks it again.");
     EXPECT_FALSE(View.HintEnabled);
 
     // The hinted line comes back with the mistakes, and the repeat can be hinted too.

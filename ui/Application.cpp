@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
+#include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
 #include <locale.h>
@@ -31,6 +34,15 @@ std::future<void> ReadFontConfiguration()
     });
 }
 
+bool InstallQtTranslation(QTranslator& translator, const QLocale& locale)
+{
+    if (!translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(&translator);
+    return true;
+}
+
 void SetUpApplication()
 {
     RegisterResources();
@@ -45,6 +57,10 @@ void SetUpApplication()
     // Qt's file dialog writes its state into the user's Qt settings whenever it is destroyed, and
     // nothing turns that off. The program keeps no settings, so those live where no file can be made.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    // Lives as long as the application; the language is the desktop's, as in every other Qt or KDE program.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!InstallQtTranslation(*translator, QLocale()))
+        delete translator;
 }
 
 }  // namespace ui

@@ -4,12 +4,19 @@
 
 #include <future>
 
+class QLocale;
+class QTranslator;
+
 namespace ui {
 
 // Reads the desktop's font configuration on a thread of its own; wait for it before the first text is measured.
 std::future<void> ReadFontConfiguration();
 
-// The name "Quibrell" and its icon, Qt's own dialogs, and no settings kept.
+// The name "Quibrell" and its icon, Qt's own dialogs in the desktop's language, and no settings kept.
 void SetUpApplication();
+
+// Loads Qt's translation of its own texts (the file dialog, the standard buttons) for the locale into the
+// translator and installs it; false when Qt has none for that language. The program's own texts stay English.
+bool InstallQtTranslation(QTranslator& translator, const QLocale& locale);
 
 }  // namespace ui

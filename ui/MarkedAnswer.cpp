@@ -1,9 +1,16 @@
 #include "MarkedAnswer.h"
 
 #include <QChar>
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
+
+#include "TextCodec.h"
 
 namespace ui {
 
@@ -39,25 +46,84 @@ TShownCharacter ShowDiffering(char32_t character)
     return {itself, itself};
 }
 
-// The dotted circle stands in for a missing character, as in a list of combining marks. Spoken, a word
-// in the middle of the answer broke it up until it could not be understood; the solution is heard anyway.
-const TShownCharacter Missing{QStringLiteral("\u25CC"), QString()};
+// Walks the typed characters and the marks in order: each typed character with whether it differs, and the
+// solution's characters missing at a place, decoded.
+struct TAnswerWalker {
+    std::function<void(const TShownCharacter&, bool differs)> Typed;
+    std::function<void(const QString& missing)> Missing;
+};
 
-// Walks the typed characters and the marks in order; each piece comes with whether it differs.
-void WalkAnswer(const quiz::TMarkedAnswer& answer, const std::function<void(const TShownCharacter&, bool)>& piece)
+void WalkAnswer(const quiz::TMarkedAnswer& answer, const TAnswerWalker& walker)
 {
     auto mark = answer.Differing.begin();
     for (std::size_t i = 0; i <= answer.Typed.size(); ++i) {
         for (; mark != answer.Differing.end() && mark->First == i && mark->End == i; ++mark)
-            piece(Missing, true);
+            walker.Missing(DecodeText(mark->Missing, answer.Encoding));
         if (i == answer.Typed.size())
             break;
         const bool differs = mark != answer.Differing.end() && mark->First <= i && i < mark->End;
         const char32_t character = answer.Typed[i];
-        piece(differs ? ShowDiffering(character) : TShownCharacter{QString::fromUcs4(&character, 1), {}}, differs);
+        walker.Typed(differs ? ShowDiffering(character) : TShownCharacter{QString::fromUcs4(&character, 1), {}},
+                     differs);
         if (differs && i + 1 == mark->End)
             ++mark;
     }
+}
+
+// Missing characters are bracketed, so that more than their colour sets them apart, and grey, halfway between
+// the text and its background, so that they read as absent; what cannot be seen is drawn as a differing one is.
+QString MissingHtml(const QString& missing)
+{
+    const QPalette palette = QGuiApplication::palette();
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor background = palette.color(QPalette::Window);
+    const QColor grey((text.red() * 3 + background.red() * 2) / 5, (text.green() * 3 + background.green() * 2) / 5,
+                      (text.blue() * 3 + background.blue() * 2) / 5);
+    QString shown;
+    for (const char32_t character : missing.toUcs4())
+        shown += ShowDiffering(character).Visible;
+    return QStringLiteral("<span style=\"color:%1\">[%2]</span>").arg(grey.name(), shown.toHtmlEscaped());
+}
+
+// The missing characters in words, each run of what cannot be seen named and counted: "die and a space".
+QString SpokenMissing(const QString& missing)
+{
+    QStringList parts;
+    bool inWord = false;
+    QString unseen;  // the name of the last part's unseen character, while that part counts them
+    int unseenCount = 0;
+    for (const char32_t character : missing.toUcs4()) {
+        const TShownCharacter shown = ShowDiffering(character);
+        if (shown.Spoken == shown.Visible) {
+            if (!inWord)
+                parts << QString();
+            parts.back() += shown.Visible;
+            inWord = true;
+            unseen.clear();
+            continue;
+        }
+        inWord = false;
+        const QString name = shown.Spoken.trimmed();
+        // A code is said as it is, one at a time.
+        if (name.startsWith(QStringLiteral("U+"))) {
+            parts << name;
+            unseen.clear();
+        } else if (name == unseen) {
+            parts.back() = QStringLiteral("%1 %2s").arg(++unseenCount).arg(name);
+        } else {
+            parts << QStringLiteral("a ") + name;
+            unseen = name;
+            unseenCount = 1;
+        }
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+// A hyphen joins what it stands between, so that a line breaks only between words ("U-boot" stays whole).
+QString JoinedAtHyphens(QString text)
+{
+    static const QRegularExpression hyphen(QStringLiteral("([-\u2010])"));
+    return text.replace(hyphen, QStringLiteral("\\1\u2060"));
 }
 
 }  // namespace
@@ -69,27 +135,44 @@ QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer)
     const QString open = QStringLiteral("<b><u>");
     const QString close = QStringLiteral("</u></b>");
     bool marking = false;
-    WalkAnswer(answer, [&](const TShownCharacter& shown, bool differs) {
-        if (differs != marking)
-            html += std::exchange(marking, differs) ? close : open;
-        html += shown.Visible.toHtmlEscaped();
-    });
+    WalkAnswer(answer, {[&](const TShownCharacter& shown, bool differs) {
+                            if (differs != marking)
+                                html += std::exchange(marking, differs) ? close : open;
+                            html += JoinedAtHyphens(shown.Visible.toHtmlEscaped());
+                        },
+                        [&](const QString& missing) {
+                            if (marking)
+                                html += close;
+                            marking = false;
+                            html += MissingHtml(missing);
+                        }});
     if (marking)
         html += close;
     if (answer.Cut)
         html += QChar(0x2026);
-    return html + QStringLiteral("</p>");
+    html += QStringLiteral("</p>");
+    if (!answer.NearMiss.empty())
+        html += QStringLiteral("<p>") + DecodeText(answer.NearMiss, answer.Encoding).toHtmlEscaped() +
+                QStringLiteral("</p>");
+    return html;
 }
 
 QString SpokenAnswer(const quiz::TMarkedAnswer& answer)
 {
-    if (answer.Typed.empty())
-        return Caption + QStringLiteral("nothing");
     QString spoken = Caption;
-    WalkAnswer(answer, [&spoken](const TShownCharacter& shown, bool differs) {
-        spoken += differs ? shown.Spoken : shown.Visible;
-    });
-    return spoken.simplified();
+    QStringList missing;
+    WalkAnswer(answer, {[&spoken](const TShownCharacter& shown, bool differs) {
+                            spoken += differs ? shown.Spoken : shown.Visible;
+                        },
+                        [&missing](const QString& characters) { missing << SpokenMissing(characters); }});
+    if (answer.Typed.empty())
+        spoken += QStringLiteral("nothing");
+    spoken = spoken.simplified();
+    if (!missing.isEmpty())
+        spoken += QStringLiteral(", missing: ") + missing.join(QStringLiteral("; "));
+    if (!answer.NearMiss.empty())
+        spoken += QStringLiteral(". ") + DecodeText(answer.NearMiss, answer.Encoding);
+    return spoken;
 }
 
 }  // namespace ui

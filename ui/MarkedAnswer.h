@@ -1,5 +1,6 @@
 // The "Your answer" line of a wrong answer's message: the characters that differ from the solution in
-// bold and underlined, so that no colour is needed, and the differences no one could see made visible.
+// bold and underlined, so that no colour is needed, the missing ones bracketed in grey, and the differences
+// no one could see made visible; under it the kind of near miss, when the quiz names one.
 #pragma once
 
 #include <QString>
@@ -10,7 +11,8 @@ namespace ui {
 
 // Rich text for the message box.
 QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer);
-// The same in plain words for a screen reader: a differing space or tab is named, not drawn.
+// The same in plain words for a screen reader: a differing space or tab is named, not drawn, and the missing
+// characters follow the answer.
 QString SpokenAnswer(const quiz::TMarkedAnswer& answer);
 
 }  // namespace ui

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Design.h"
@@ -31,11 +35,48 @@ void TMessageBox::showEvent(QShowEvent* event)
 {
     // Qt sizes the box to its text here.
     QMessageBox::showEvent(event);
+    FitToScreen();
+}
+
+// Qt sizes the box anew at every layout request, such as the one that follows the first show on X11, which
+// undid the width the caption needs.
+bool TMessageBox::event(QEvent* event)
+{
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        FitToScreen();
+    return handled;
+}
+
+void TMessageBox::FitToScreen()
+{
+    WidenForRichLine();
     BreakLongWords();
     if (const int room = RoomForInside(*this); height() > room)
         CutText(room);
     FitCaption();
     KeepOnScreen(*this);
+    // What the sizes above asked for is done; as Qt does after its own sizing, so that it does not come round again.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+}
+
+// Qt wraps the line at a width of its own, at most about half the screen's, so that "railway station" broke
+// in two in a narrow box; an answer reads best whole, so the box grows as far as the screen allows first.
+void TMessageBox::WidenForRichLine()
+{
+    auto* line = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!line || line->text().isEmpty())
+        return;
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(line->font());
+    document.setHtml(line->text());
+    const QMargins frame = FrameMargins(*this);
+    const int room = screen()->availableGeometry().width() - frame.left() - frame.right();
+    const int wanted = std::min(width() + static_cast<int>(std::ceil(document.idealWidth())) - line->width(), room);
+    if (wanted <= width())
+        return;
+    setFixedSize(wanted, layout()->totalHeightForWidth(wanted));
 }
 
 // Qt leaves room for the caption's letters only, so a short message's caption came out cut, "Info… ion".

@@ -2,7 +2,8 @@
 // cut at the last line that fits, ending in an ellipsis, and stays whole in the box's accessible
 // description; a word wider than the box wraps between its letters; and the box moves back onto the
 // screen where its place would leave it. The box is wide enough for its caption in the title bar,
-// beside the title bar's icon and buttons.
+// beside the title bar's icon and buttons, and grows up to the screen's width before the rich line under
+// the text wraps.
 #pragma once
 
 #include <QMessageBox>
@@ -17,8 +18,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void FitToScreen();
+    void WidenForRichLine();
     void BreakLongWords();
     void CutText(int room);
     void FitCaption();

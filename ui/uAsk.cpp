@@ -350,6 +350,9 @@ QString TAsk::SpokenCounts() const
     for (const auto& [caption, count] : {std::pair{Anz_Fragen_L, Anz_Fragen}, std::pair{Anz_Richtige_L, Anz_Richtige}})
         if (!count->text().isEmpty())
             counts << caption->text().simplified() + ' ' + count->text();
+    // The label after the file's name says it too, but a screen reader does not read it by itself.
+    if (Quiz.RunsReversed() && !Action->text().isEmpty())
+        counts << QStringLiteral("Reversed");
     return counts.join(QStringLiteral(". "));
 }
 

@@ -4,10 +4,12 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTranslator>
 
 #include <set>
 
 #include "UiTestSupport.h"
+#include "ui/Application.h"
 
 using namespace ui_testing;
 
@@ -157,7 +159,9 @@ TEST_F(AskTest, AWholeCheckTypedThroughTheAnswerBox)
         {"die Br\u00FCcke",
          Qt::Key_Enter,
          Qt::KeypadModifier | Qt::ControlModifier,
-         {Info("You have finished your check with 66% correct answers.", 80)},
+         {Info("You have finished your check with 66% correct answers.\n1 line was missed at the first try: "
+               "Action > Repeat mistakes asks it again.",
+               80)},
          "",
          "",
          ""},
@@ -209,7 +213,10 @@ TEST_P(ExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
         if (!right)
             messages.push_back(Info("Solution : " + solution, 150));
         if (k == 10)
-            messages.push_back(Info("You have finished your exam with 70% (mark " + GetParam().Mark + ") correct answers.", 65));
+            messages.push_back(Info("You have finished your exam with 70% (mark " + GetParam().Mark +
+                                        ") correct answers.\n3 lines were missed at the first try: "
+                                        "Action > Repeat mistakes asks them again.",
+                                    65));
         Watcher.Seen.clear();
         Answer(right ? solution : QStringLiteral("nope"), TInput::Keyboard, k % 2 ? Qt::Key_Return : Qt::Key_Enter,
                k % 2 ? Qt::NoModifier : Qt::KeypadModifier);
@@ -399,6 +406,9 @@ TEST_P(ScriptTest, TypingTheShownCharactersAnswersRight)
         Watcher.Seen.clear();
         Answer(shown.mid(QStringLiteral("Solution : ").size()), c.Input);
     }
+    // Every question was missed at the first try; the line under the end message that says so is checked elsewhere.
+    ASSERT_EQ(Watcher.Seen.size(), 1u);
+    Watcher.Seen[0].Text = Watcher.Seen[0].Text.section(QLatin1Char('\n'), 0, 0);
     ExpectSeen(Watcher.Seen, {Info("You have finished your check with 0% correct answers.", 80)});
 }
 
@@ -578,4 +588,25 @@ TEST_F(AskTest, TypingAPathInTheDialogLeavesNoCompletionListBehind)
     ASSERT_TRUE(AnswerBoxHasFocus());
     QTest::keyClick(Ask.windowHandle(), Qt::Key_H);
     EXPECT_EQ(Englisch()->text(), "h");
+}
+
+// Qt's own texts follow the desktop's language, as in any Qt or KDE program; the program's own stay English.
+TEST_F(AskTest, TheFileDialogSpeaksTheDesktopsLanguage)
+{
+    QTranslator translator;
+    ASSERT_TRUE(ui::InstallQtTranslation(translator, QLocale(QLocale::German, QLocale::Germany)));
+    Ask.SetFileChooser(nullptr);
+    QStringList texts;
+    Watcher.WhileOpen = [&](QWidget& dialog) {
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            texts << label->text();
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            texts << button->text();
+    };
+    Get<QAction>("Abfragen1")->trigger();
+    ASSERT_EQ(Watcher.Seen.size(), 1u);
+    EXPECT_EQ(Watcher.Seen[0].Class, "QFileDialog");
+    EXPECT_TRUE(texts.contains("Suchen in:")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Abbrechen")) << texts.join(" | ").toStdString();
+    EXPECT_EQ(Get<QAction>("Abfragen1")->text(), "&Check");
 }

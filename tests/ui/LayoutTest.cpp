@@ -1,3 +1,5 @@
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include "UiTestSupport.h"
@@ -154,6 +156,60 @@ TEST_F(AskTest, LayoutOfAMessageTallerThanTheScreenCutsItsText)
         EXPECT_LT(shown.size(), message.Whole.size());
         EXPECT_TRUE(message.Whole.startsWith(shown.chopped(1)));
         EXPECT_EQ(description, message.Whole);
+    }
+}
+
+// Qt sizes a message box anew at every layout request, as X11 sends one after the first show; the width for
+// the caption and for the answer line must outlast it. The caption needs room beside it for the title bar's
+// icon and at least three buttons of the title bar's height.
+TEST_F(AskTest, LayoutOfAMessageKeepsItsCaptionAndAnswerLineWhole)
+{
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    // Words as wide as the given share of the screen, whatever its size and scale.
+    const auto words = [this](double share) {
+        QString text = QStringLiteral("word");
+        while (QFontMetrics(Ask.font()).horizontalAdvance(text) < share * Ask.screen()->availableGeometry().width())
+            text += QStringLiteral(" word");
+        return text;
+    };
+    struct TBoxCase {
+        const char* Name;
+        QString Solution;
+        QString Typed;
+        bool Wraps;  // the answer is wider than the screen
+    };
+    const std::vector<TBoxCase> cases{
+        {"short answer", "T\u00FCr", "x", false},
+        {"answer wider than Qt's own limit", words(0.7), words(0.7) + "s", false},
+        {"answer wider than the screen", words(1.5), words(1.5) + "s", true},
+    };
+    for (const TBoxCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start("Abfragen1", Write("words.txt", "q\t" + c.Solution.toStdString() + "\r\n"));
+        bool checked = false;
+        Watcher.WhileOpen = [&](QWidget& box) {
+            const int shownWidth = box.width();
+            QCoreApplication::postEvent(&box, new QEvent(QEvent::LayoutRequest));
+            QCoreApplication::sendPostedEvents(&box, QEvent::LayoutRequest);
+            EXPECT_EQ(box.width(), shownWidth) << "after a layout request";
+            const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+            EXPECT_GE(box.width(), QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 4 * titleBar);
+            ExpectOnScreen(box);
+            auto* line = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            ASSERT_NE(line, nullptr);
+            QTextDocument document;
+            document.setDocumentMargin(0);
+            document.setDefaultFont(line->font());
+            document.setHtml(line->text());
+            EXPECT_EQ(line->width() < document.idealWidth(), c.Wraps) << line->width() << " " << document.idealWidth();
+            EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "clipped";
+            checked = true;
+        };
+        Answer(c.Typed);
+        EXPECT_TRUE(checked);
+        Watcher.WhileOpen = nullptr;
+        Answer(c.Solution);
     }
 }
 

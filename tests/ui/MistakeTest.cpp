@@ -1,5 +1,10 @@
 // Learning from mistakes in the window: the answer under the solution, the repeat and the reversed direction.
+#include <QAccessible>
+#include <QColor>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
+#include <QRegularExpression>
 
 #include "UiTestSupport.h"
 #include "ui/MarkedAnswer.h"
@@ -12,32 +17,111 @@ const std::string Words = "house\tHaus\r\ntree\tBaum\r\n";
 
 struct TRenderCase {
     const char* Name;
-    quiz::TMarkedAnswer Answer;
-    QString Body;  // of the rich text, after the caption
+    std::u32string Typed;
+    std::vector<quiz::TMarkedRange> Differing;
+    QString Body;  // of the rich text, after the caption; the grey of missing characters as "grey"
     QString Spoken;
+    bool Cut = false;
+    std::string NearMiss = {};
+    quiz::TEncoding Encoding = quiz::TEncoding::Utf8;
 };
+
+const QString Paragraph = QStringLiteral("<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0");
+
+// The rich line with the colour of missing characters named "grey", once it has been checked to lie strictly
+// between the text's colour and the background's.
+QString WithGreyNamed(QString html)
+{
+    static const QRegularExpression colour(QStringLiteral("color:(#[0-9a-f]{6})"));
+    const QPalette palette = QGuiApplication::palette();
+    for (const QRegularExpressionMatch& match : colour.globalMatch(html)) {
+        const int grey = QColor(match.captured(1)).lightness();
+        EXPECT_NE(grey, palette.color(QPalette::WindowText).lightness());
+        EXPECT_NE(grey, palette.color(QPalette::Window).lightness());
+    }
+    return html.replace(colour, QStringLiteral("color:grey"));
+}
 
 }  // namespace
 
 TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
 {
+    const QString missing = QStringLiteral("<span style=\"color:grey\">[%1]</span>");
     const std::vector<TRenderCase> cases{
-        {"case", {U"apfel", {{0, 1}}}, "<b><u>a</u></b>pfel", "Your answer : apfel"},
-        {"trailing space", {U"Aprikose ", {{8, 9}}}, "Aprikose<b><u>\u2423</u></b>", "Your answer : Aprikose space"},
-        {"tab", {U"a\tb", {{1, 2}}}, "a<b><u>\u2192</u></b>b", "Your answer : a tab b"},
-        {"no-break space", {U"a\u00A0b", {{1, 2}}}, "a<b><u>\u237D</u></b>b", "Your answer : a no-break space b"},
-        {"zero-width space", {U"ab\u200B", {{2, 3}}}, "ab<b><u>&lt;U+200B&gt;</u></b>", "Your answer : ab U+200B"},
-        {"missing letter", {U"Apfl", {{3, 3}}}, "Apf<b><u>\u25CC</u></b>l", "Your answer : Apfl"},
-        {"empty answer", {U"", {{0, 0}}}, "<b><u>\u25CC</u></b>", "Your answer : nothing"},
-        {"an unmarked doubled space stays", {U"a  b<", {{4, 5}}}, "a  b<b><u>&lt;</u></b>", "Your answer : a b<"},
-        {"two marks", {U"bruke", {{0, 1}, {2, 3}}}, "<b><u>b</u></b>r<b><u>u</u></b>ke", "Your answer : bruke"},
-        {"cut", {U"aaa", {{1, 3}}, true}, "a<b><u>aa</u></b>\u2026", "Your answer : aaa"},
+        {"case", U"apfel", {{0, 1, "A"}}, "<b><u>a</u></b>pfel", "Your answer : apfel"},
+        {"trailing space", U"Aprikose ", {{8, 9, ""}}, "Aprikose<b><u>\u2423</u></b>", "Your answer : Aprikose space"},
+        {"tab", U"a\tb", {{1, 2, ""}}, "a<b><u>\u2192</u></b>b", "Your answer : a tab b"},
+        {"no-break space", U"a\u00A0b", {{1, 2, " "}}, "a<b><u>\u237D</u></b>b", "Your answer : a no-break space b"},
+        {"zero-width space", U"ab\u200B", {{2, 3, ""}}, "ab<b><u>&lt;U+200B&gt;</u></b>", "Your answer : ab U+200B"},
+        {"missing letter", U"Apfl", {{3, 3, "e"}}, "Apf" + missing.arg("e") + "l", "Your answer : Apfl, missing: e"},
+        {"missing word and space",
+         U"Brücke",
+         {{0, 0, "die "}},
+         missing.arg("die\u2423") + "Brücke",
+         "Your answer : Brücke, missing: die and a space"},
+        {"missing spaces and a tab",
+         U"ab",
+         {{1, 1, "  \t"}},
+         "a" + missing.arg("\u2423\u2423\u2192") + "b",
+         "Your answer : ab, missing: 2 spaces and a tab"},
+        {"missing codes and letters",
+         U"ab",
+         {{1, 1, "\u200B\u200Bxy\u200B"}},
+         "a" + missing.arg("&lt;U+200B&gt;&lt;U+200B&gt;xy&lt;U+200B&gt;") + "b",
+         "Your answer : ab, missing: U+200B and U+200B and xy and U+200B"},
+        {"missing in two places",
+         U"Bcke",
+         {{1, 1, "r\u00FC"}, {4, 4, " "}},
+         "B" + missing.arg("r\u00FC") + "cke" + missing.arg("\u2423"),
+         "Your answer : Bcke, missing: rü; a space"},
+        {"missing markup stays text",
+         U"a",
+         {{1, 1, "<b>"}},
+         "a" + missing.arg("&lt;b&gt;"),
+         "Your answer : a, missing: <b>"},
+        {"missing in Windows-1252",
+         U"caf",
+         {{3, 3, "\xE9"}},
+         "caf" + missing.arg("\u00E9"),
+         "Your answer : caf, missing: é",
+         false,
+         "",
+         quiz::TEncoding::Windows1252},
+        {"empty answer", U"", {{0, 0, "Haus"}}, missing.arg("Haus"), "Your answer : nothing, missing: Haus"},
+        {"an unmarked doubled space stays", U"a  b<", {{4, 5, ""}}, "a  b<b><u>&lt;</u></b>", "Your answer : a b<"},
+        {"two marks",
+         U"bruke",
+         {{0, 1, "B"}, {2, 3, "üc"}},
+         "<b><u>b</u></b>r<b><u>u</u></b>ke",
+         "Your answer : bruke"},
+        {"cut", U"aaa", {{1, 3, ""}}, "a<b><u>aa</u></b>\u2026", "Your answer : aaa", true},
+        {"a hyphen joins",
+         U"U-bot",
+         {{4, 4, "o"}},
+         "U-\u2060bo" + missing.arg("o") + "t",
+         "Your answer : U-bot, missing: o"},
+        {"near miss",
+         U"baum",
+         {{0, 1, "B"}},
+         "<b><u>b</u></b>aum</p><p>Only capital letters differ.",
+         "Your answer : baum. Only capital letters differ.",
+         false,
+         "Only capital letters differ."},
+        {"near miss from the file",
+         U"x",
+         {{0, 1, "y"}},
+         "<b><u>x</u></b></p><p>That is the answer to: &lt;i&gt;caf\u00E9",
+         "Your answer : x. That is the answer to: <i>café",
+         false,
+         "That is the answer to: <i>caf\xE9",
+         quiz::TEncoding::Windows1252},
     };
     for (const TRenderCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(ui::MarkedAnswerHtml(c.Answer).toStdString(),
-                  ("<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0" + c.Body + "</p>").toStdString());
-        EXPECT_EQ(ui::SpokenAnswer(c.Answer), c.Spoken);
+        quiz::TMarkedAnswer answer{c.Typed, c.Differing, c.Cut, c.Encoding, c.NearMiss};
+        EXPECT_EQ(WithGreyNamed(ui::MarkedAnswerHtml(answer)).toStdString(),
+                  (Paragraph + c.Body + "</p>").toStdString());
+        EXPECT_EQ(ui::SpokenAnswer(answer), c.Spoken);
     }
 }
 
@@ -56,11 +140,10 @@ TEST_F(AskTest, AWrongAnswerShowsWhatWasTypedUnderTheSolution)
     };
     Answer("haus ");
     ExpectSeen(Watcher.Seen, {Info("Solution : Haus", 170)});
-    EXPECT_EQ(
-        line,
-        "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0<b><u>h</u></b>aus<b><u>\u2423</u></b></p>");
+    EXPECT_EQ(line, Paragraph + "<b><u>h</u></b>aus<b><u>\u2423</u></b></p>"
+                                "<p>Only capital letters and spaces at the end differ.</p>");
     EXPECT_EQ(format, Qt::RichText);
-    EXPECT_EQ(spoken, "Your answer : haus space");
+    EXPECT_EQ(spoken, "Your answer : haus space. Only capital letters and spaces at the end differ.");
 
     // A character the file's encoding lacks is shown as typed, and marked.
     Watcher.Seen.clear();
@@ -133,4 +216,74 @@ TEST_F(AskTest, ReverseTurnsTheNextQuizRoundAndKeepsTheExamSize)
     Answer("house");
     EXPECT_EQ(Text("Deutsch"), "Baum") << "the running check stays reversed";
     EXPECT_TRUE(Watcher.Seen.empty());
+}
+
+namespace {
+
+// What a screen reader reads of a widget.
+QString AccessibleText(QWidget& widget, QAccessible::Text kind)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+    return accessible ? accessible->text(kind) : QString();
+}
+
+// The line under the solution, as a screen reader reads it, in every message box that showed.
+class TAnswerLineListener {
+public:
+    explicit TAnswerLineListener(TModalWatcher& watcher)
+    {
+        watcher.WhileOpen = [this](QWidget& box) {
+            if (auto* line = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                Heard.push_back(AccessibleText(*line, QAccessible::Name));
+        };
+    }
+    std::vector<QString> Heard;
+};
+
+}  // namespace
+
+TEST_F(AskTest, AWrongAnswerSaysWhatIsMissingAndWhatKindOfMistakeItIs)
+{
+    Start("Abfragen1", Write("words.txt", "the bridge\tdie Br\u00FCcke\r\nthe station\trailway station \r\n"
+                                          "door\tT\u00FCr\r\ntree\tBaum\r\n"));
+    const TAnswerLineListener listener(Watcher);
+    const std::vector<std::pair<QString, QString>> steps{
+        {"Br\u00FCcke", "Your answer : Br\u00FCcke, missing: die and a space"},
+        {"die Br\u00FCcke", ""},
+        {"railway station", "Your answer : railway station, missing: a space. Only spaces at the end differ."},
+        {"railway station ", ""},
+        {"Tur", "Your answer : Tur. Only accents or other marks on letters differ."},
+        {"Baum", "Your answer : Baum. That is the answer to: tree"},
+        {"tuer", "Your answer : tuer"},
+    };
+    for (const auto& [typed, heard] : steps) {
+        SCOPED_TRACE(typed.toStdString());
+        Watcher.Seen.clear();
+        const std::size_t before = listener.Heard.size();
+        Answer(typed);
+        if (heard.isEmpty()) {
+            EXPECT_TRUE(Watcher.Seen.empty());
+            continue;
+        }
+        ASSERT_EQ(listener.Heard.size(), before + 1);
+        EXPECT_EQ(listener.Heard.back(), heard);
+        ASSERT_EQ(Watcher.Seen.size(), 1u);
+        EXPECT_TRUE(Watcher.Seen[0].Text.startsWith("Solution : ")) << "the solution stays the first line";
+    }
+}
+
+TEST_F(AskTest, AReversedQuizSaysSoInTheWindowAndToAScreenReader)
+{
+    const std::string path = Write("words.txt", Words);
+    for (const bool reversed : {true, false}) {
+        SCOPED_TRACE(reversed);
+        if (Get<QAction>("Reverse1")->isChecked() != reversed)
+            Get<QAction>("Reverse1")->trigger();
+        Start("Abfragen1", path);
+        EXPECT_EQ(Text("Action"), reversed ? "Check : words.txt (reversed)" : "Check : words.txt");
+        EXPECT_EQ(AccessibleText(*Get<QLabel>("Action"), QAccessible::Name), Text("Action"));
+        const QString described = AccessibleText(*Englisch(), QAccessible::Description);
+        EXPECT_EQ(described.endsWith(". Reversed"), reversed) << described.toStdString();
+        EXPECT_TRUE(described.startsWith(reversed ? "Question : Haus" : "Question : house")) << described.toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 // Typing what is seen, in the window: decomposed lists, the bar of the list's letters with its shortcuts, and the
 // hint.
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include "UiTestSupport.h"
@@ -97,7 +98,9 @@ TEST_F(TypingTest, TheWindowGrowsByTheBarOnlyWhileItShows)
     Answer("sch\u00F6n");
     Answer("Br\u00FCcke");
     ExpectSeen(Watcher.Seen, {Info("Solution : Stra\u00DFe", 170),
-                              Info("You have finished your check with 66% correct answers.", 80)});
+                              Info("You have finished your check with 66% correct answers.\n1 line was missed at the "
+                                   "first try: Action > Repeat mistakes asks it again.",
+                                   80)});
     EXPECT_TRUE(Letters().isEmpty());
     EXPECT_EQ(Ask.size(), designed);
 }
@@ -176,6 +179,8 @@ TEST_F(TypingTest, WhatLooksTheSameCountsTheSame)
     };
     Start("Abfragen1", Write("words.txt", "peanuts\tErdnu\u0308sse\r\n"));
     Answer("Erdn\u00FCse");
-    EXPECT_EQ(line,
-              "<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0Erdn\u00FCs<b><u>\u25CC</u></b>e</p>");
+    static const QRegularExpression missingS(
+        QStringLiteral("^<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0Erdn\u00FCs"
+                       "<span style=\"color:#[0-9a-f]{6}\">\\[s\\]</span>e</p>$"));
+    EXPECT_TRUE(missingS.match(line).hasMatch()) << line.toStdString();
 }

@@ -17,7 +17,7 @@ from orcasession import OrcaSession, by_step, parse_speech  # noqa: E402
 
 SAY_TIMEOUT = 15
 
-CHECK = [("house", "Haus"), ("tree", "Baum"), ("bridge", "Bruecke")]
+CHECK = [("house", "Haus"), ("tree", "Baum"), ("bridge", "die Bruecke")]
 EXAM = [("word%d" % i, "answer%d" % i) for i in range(10)]
 
 
@@ -44,7 +44,14 @@ class Learner:
         """Everything said since the current step began, one line, without the times."""
         with open(self.spoken, errors="replace") as f:
             lines = f.read()[self.seen:].splitlines()
-        return plain(" ".join(line.partition(" ")[2] for line in lines))
+        # A text of several lines has its time on its first line only.
+        texts = []
+        for line in lines:
+            if re.match(r"\d\d:\d\d:\d\d\.\d+ ", line) or not texts:
+                texts.append(line.partition(" ")[2])
+            else:
+                texts[-1] += " " + line
+        return plain(" ".join(texts))
 
     def step(self, label):
         self.label = label
@@ -116,12 +123,16 @@ class Learner:
 CHECK_STEPS = [
     ("check: start (Return in the file dialog)", "", "Return", r"Question : house"),
     ("check: right answer Haus", "Haus", "Return", r"Question : tree"),
-    ("check: wrong answer baum", "baum", "Return", r"Solution : Baum\b.*?Your answer : baum"),
+    ("check: wrong answer baum", "baum", "Return", r"Solution : Baum\b.*?Your answer : baum\. Only capital letters differ"),
     ("check: message closed (Return)", "", "Return", r"Question : tree"),
     ("check: solution retyped Baum", "Baum", "Return", r"Question : bridge"),
     ("check: where am I (KP_Enter)", "", "KP_Enter",
      r"Question : bridge\. Question number : 3/3\. Correct answers : 1/2 \(50%\)"),
-    ("check: last answer Bruecke", "Bruecke", "Return", r"finished your check with 66% correct answers"),
+    ("check: wrong answer Bruecke", "Bruecke", "Return",
+     r"Solution : die Bruecke\b.*?Your answer : Bruecke, missing: die and a space"),
+    ("check: message on bridge closed (Return)", "", "Return", r"Question : bridge"),
+    ("check: last answer die Bruecke", "die Bruecke", "Return",
+     r"finished your check with 33% correct answers.*?2 lines were missed at the first try"),
     ("check: end message closed (Return)", "", "Return", None),
 ]
 
