@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <unicode/uchar.h>
+
 #include <functional>
 #include <utility>
 
@@ -38,7 +40,9 @@ TShownCharacter ShowDiffering(char32_t character)
         return {QStringLiteral("\u237D"), QStringLiteral(" no-break space ")};
     const QString itself = QString::fromUcs4(&character, 1);
     const QChar::Category category = QChar::category(character);
-    if (QChar::isSpace(character) || category == QChar::Other_Control || category == QChar::Other_Format) {
+    // Variation selectors, the combining grapheme joiner and the like are marks that draw nothing.
+    if (QChar::isSpace(character) || category == QChar::Other_Control || category == QChar::Other_Format ||
+        u_hasBinaryProperty(static_cast<UChar32>(character), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
         const QString code =
             QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
         return {QLatin1Char('<') + code + QLatin1Char('>'), QLatin1Char(' ') + code + QLatin1Char(' ')};
