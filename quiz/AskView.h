@@ -14,6 +14,8 @@ namespace quiz {
 
 using vocab::TEncoding;
 
+// The window's four texts, by their kept names: the question on show (Deutsch, in any language), the mode and file,
+// the question number (Anzahl Fragen) and the answers right so far (Anzahl Richtige).
 enum class TDisplay { Deutsch, Action, Anz_Fragen, Anz_Richtige };
 
 // One typed character (a code point): as typed, and in the file's encoding, which may lack it.

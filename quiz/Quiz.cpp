@@ -237,7 +237,7 @@ void TQuiz::Abfragen1Click()
         return;
     }
     ReplaceQuiz(*table);
-    StartCheck("Check : ", {});
+    BeginCheck("Check : ", {});
 }
 
 void TQuiz::RepeatMistakes()
@@ -246,10 +246,10 @@ void TQuiz::RepeatMistakes()
         return;
     std::vector<std::int64_t> datasets = Mistakes;
     ReplaceQuiz(MistakesTable);
-    StartCheck("Mistakes : ", std::move(datasets));
+    BeginCheck("Mistakes : ", std::move(datasets));
 }
 
-void TQuiz::StartCheck(std::string_view modeText, std::vector<std::int64_t> datasets)
+void TQuiz::BeginCheck(std::string_view modeText, std::vector<std::int64_t> datasets)
 {
     Repeating = std::move(datasets);
     Table_.GotoDataset(CheckDataset(0));

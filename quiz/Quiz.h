@@ -41,10 +41,12 @@ public:
     // The seed source is asked anew at every exam start; by default it reads the clock.
     explicit TQuiz(IAskView& view, TSeedSource seedSource = ClockSeed, std::string decimalSeparator = ".");
 
-    void Abfragen1Click();
-    void Prfung1Click();
+    // The names are the menu items' (Abfragen, to quiz; Prüfung, exam): each starts its quiz from the file dialog.
+    void Abfragen1Click();  // Action > Check
+    void Prfung1Click();    // Action > Exam
     // A check of the datasets the last quiz missed at the first try, in the order they were asked.
     void RepeatMistakes();
+    // A key in the answer box (named Englisch, whatever the language); Enter judges the answer.
     void EnglischKeyDown(TKey key);
     void EndQuiz();
     // Keeps the longest start of the typed answer that agrees with the solution and adds the solution's next
@@ -79,8 +81,9 @@ private:
     // The new table takes the running quiz's place and the old one is released; the answer box is emptied,
     // so that nothing typed for the old question is judged against the new one.
     void ReplaceQuiz(vocab::TTxtTable& table);
-    // The check of Table_ in file order, or of the given datasets in their order.
-    void StartCheck(std::string_view modeText, std::vector<std::int64_t> datasets);
+    // Puts the first question of a check on show, of Table_ in file order or of the given datasets in their
+    // order; the starts above choose the table.
+    void BeginCheck(std::string_view modeText, std::vector<std::int64_t> datasets);
     std::int64_t CheckLength() const;
     // The dataset the check asks as its question k, 0-based.
     std::int64_t CheckDataset(std::int64_t k) const;

@@ -35,6 +35,8 @@ class TMessageBox;
 class TReaderPacing;
 class TWrapLabel;
 
+// TAsk: the window that asks. Its widgets keep the names of the original design, half German: see the glossary in
+// docs/ARCHITECTURE.md.
 class TAsk : public QMainWindow, public quiz::IAskView {
     Q_OBJECT
 
@@ -105,28 +107,28 @@ private:
 
     TDesign Design;
     QFrame* Panel = nullptr;
-    QLabel* Titel = nullptr;
+    QLabel* Titel = nullptr;  // the title "Quibrell"
     QLabel* Version = nullptr;
-    TWrapLabel* Action = nullptr;
-    QLabel* Deutsch_L = nullptr;
-    TWrapLabel* Deutsch = nullptr;
-    QLabel* Englisch_L = nullptr;
-    QLineEdit* Englisch = nullptr;
+    TWrapLabel* Action = nullptr;  // "Check : " or "Exam : " and the file's name
+    QLabel* Deutsch_L = nullptr;     // "Question :"
+    TWrapLabel* Deutsch = nullptr;   // the question on show, in any language
+    QLabel* Englisch_L = nullptr;    // "Answer   :"
+    QLineEdit* Englisch = nullptr;   // the answer box, in any language
     TLetterBar* Letters = nullptr;
     QLabel* Anz_Fragen_L = nullptr;
-    QLabel* Anz_Fragen = nullptr;
+    QLabel* Anz_Fragen = nullptr;    // the question number (Anzahl Fragen), "3/40"
     QLabel* Anz_Richtige_L = nullptr;
-    QLabel* Anz_Richtige = nullptr;
+    QLabel* Anz_Richtige = nullptr;  // the answers right so far (Anzahl Richtige), "2/3  (66%)"
 
     QMenuBar* MainMenu1 = nullptr;
-    QMenu* Datei1 = nullptr;
-    QAction* Abfragen1 = nullptr;
-    QAction* Prfung1 = nullptr;
+    QMenu* Datei1 = nullptr;  // the Action menu (Datei, file)
+    QAction* Abfragen1 = nullptr;  // Check (abfragen, to quiz)
+    QAction* Prfung1 = nullptr;    // Exam (Prüfung)
     QAction* Repeat1 = nullptr;
     QAction* Hint1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Options1 = nullptr;
-    QAction* N10Fragen = nullptr;
+    QAction* N10Fragen = nullptr;  // the Options items 10 to 100 Questions (Fragen)
     QAction* N25Fragen = nullptr;
     QAction* N50Fragen = nullptr;
     QAction* N100Fragen = nullptr;

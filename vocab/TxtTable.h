@@ -146,6 +146,7 @@ private:
     std::uint32_t* ChunkEnd = nullptr;  // past the last chunk
 };
 
+// The vocabulary table (Txt: read from a text file): the datasets of one file, and a cursor on one of them.
 class TTxtTable {
 public:
     // Room for the kept texts and their index; a larger table is refused rather than exhausting memory.
