@@ -8,20 +8,20 @@ FUZZ_SECONDS ?= 180
 SOAK_ROUNDS  ?= 30
 JOBS         ?= $(shell nproc)
 PREFIX       ?= /usr/local
+FORMAT_PKGS  := clang-format-14 git
 RUN_PKGS     := g++ cmake ninja-build qt6-base-dev libfontconfig-dev libicu-dev fonts-comic-neue qt6-translations-l10n
 # The default configure builds the tests and the benchmarks too; the GUI tests reach Qt's platform layer
 # (qt6-base-private-dev) to listen as a screen reader does.
 BUILD_PKGS   := $(RUN_PKGS) qt6-base-private-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack needs file to find the binaries.
 PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
-TEST_PKGS    := $(PACKAGE_PKGS) xvfb xauth desktop-file-utils appstream
+TEST_PKGS    := $(PACKAGE_PKGS) $(FORMAT_PKGS) xvfb xauth desktop-file-utils appstream
 BENCH_PKGS   := $(BUILD_PKGS) xvfb xauth
 MEMCHECK_PKGS := $(BUILD_PKGS) valgrind
 SCREENREADER_PKGS := $(BUILD_PKGS) orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool openbox \
                      dbus at-spi2-core python3-pyatspi
 # libFuzzer's runtime is only a recommendation of clang's.
 FUZZ_PKGS    := clang libclang-rt-14-dev cmake ninja-build libicu-dev
-FORMAT_PKGS  := clang-format-14 git
 # What `make format` compares against: only the lines changed since then are formatted.
 FORMAT_BASE  ?= main
 
@@ -32,7 +32,7 @@ ASAN_TARGETS := core_tests ui_tests fuzz-replay
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all run test check soak bench memcheck fuzz format screenreader build install package deps-run deps-build \
+.PHONY: all run test check format-check soak bench memcheck fuzz format screenreader build install package deps-run deps-build \
         deps-package deps-test deps-bench deps-memcheck deps-fuzz deps-format deps-screenreader clean
 
 all: build
@@ -91,7 +91,7 @@ package: deps-package build
 
 # The whole suite twice: as built for users, then under AddressSanitizer and UndefinedBehaviorSanitizer, where
 # only the test programs are built.
-test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+test: deps-test format-check $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_TARGETS)
@@ -139,6 +139,10 @@ screenreader: deps-screenreader build
 # older code keeps its hand-made layout.
 format: deps-format
 	git clang-format-14 --binary clang-format-14 --force $(FORMAT_BASE)
+
+# Fails on any line of the program's code that .clang-format would change; `make format` mends changed lines.
+format-check: deps-format
+	clang-format-14 --dry-run -Werror $(shell git ls-files 'vocab/*.h' 'vocab/*.cpp' 'quiz/*.h' 'quiz/*.cpp' 'ui/*.h' 'ui/*.cpp')
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

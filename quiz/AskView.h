@@ -40,7 +40,7 @@ struct TMarkedRange {
 struct TMarkedAnswer {
     std::u32string Typed;  // as much as was compared
     std::vector<TMarkedRange> Differing;
-    bool Cut = false;  // more was typed than was compared
+    bool Cut = false;                      // more was typed than was compared
     TEncoding Encoding = TEncoding::Utf8;  // of the solution's characters and of NearMiss
     // One short line on the kind of mistake, such as "Only capital letters differ."; empty when none applies.
     std::string NearMiss = {};

@@ -34,7 +34,8 @@ std::int64_t PercentRight(std::int64_t correct, std::int64_t asked) { return 100
 
 std::string ProgressText(std::int64_t correct, std::int64_t asked)
 {
-    return std::to_string(correct) + "/" + std::to_string(asked) + "  (" + std::to_string(PercentRight(correct, asked)) + "%)";
+    return std::to_string(correct) + "/" + std::to_string(asked) + "  (" +
+           std::to_string(PercentRight(correct, asked)) + "%)";
 }
 
 std::string ExamMark(std::int64_t correct, std::int64_t asked, std::string_view decimalSeparator)
@@ -95,9 +96,8 @@ std::optional<vocab::TTxtTable> TQuiz::ChooseTable()
 bool TQuiz::OpenTable(const std::shared_ptr<vocab::TTxtTable>& table, const std::string& path)
 {
     const vocab::TLoadResult result =
-        View.LoadFile(FileNamePart(path), [table, path](const vocab::TLoadProgress& progress) {
-            return table->LoadTable(path, progress);
-        });
+        View.LoadFile(FileNamePart(path),
+                      [table, path](const vocab::TLoadProgress& progress) { return table->LoadTable(path, progress); });
     switch (result.Status) {
     case vocab::TLoadStatus::OpenFailed:
         View.ShowInfo("Cannot open " + Quoted(path) + ": " + result.Reason, OffsetLoad, OwnText);
@@ -113,10 +113,8 @@ bool TQuiz::OpenTable(const std::shared_ptr<vocab::TTxtTable>& table, const std:
     case vocab::TLoadStatus::OutOfMemory:
         View.ShowInfo("Cannot open " + Quoted(path) + ": not enough memory", OffsetLoad, OwnText);
         return false;
-    case vocab::TLoadStatus::Cancelled:
-        return false;
-    case vocab::TLoadStatus::Loaded:
-        break;
+    case vocab::TLoadStatus::Cancelled: return false;
+    case vocab::TLoadStatus::Loaded: break;
     }
     if (result.HasInvalid)
         View.ShowInfo("Table contains some invalid Datasets", OffsetLoad, OwnText);

@@ -64,7 +64,8 @@ std::unique_ptr<QProgressDialog> NewProgress(QWidget& window, const QString& nam
     auto dialog = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, 0, &window);
     dialog->setObjectName(QStringLiteral("Progress"));
     // The file's name is the user's, not markup.
-    dialog->setLabel(NewPlainLabel(dialog.get(), QStringLiteral("ProgressLabel"), QStringLiteral("Reading %1\u2026").arg(name)));
+    dialog->setLabel(
+        NewPlainLabel(dialog.get(), QStringLiteral("ProgressLabel"), QStringLiteral("Reading %1\u2026").arg(name)));
     dialog->setWindowTitle(QApplication::applicationName());
     // A Return held from the file dialog on must not press Cancel.
     dialog->findChild<QPushButton*>()->setAutoDefault(false);
@@ -101,7 +102,8 @@ vocab::TLoadResult TFileLoad::Run(const QString& name, const quiz::IAskView::TLo
     try {
         StartThread([reading] { reading->Run(); });
     } catch (const std::system_error& error) {
-        return {vocab::TLoadStatus::ReadFailed, "no thread could be started to read it (" + error.code().message() + ")"};
+        return {vocab::TLoadStatus::ReadFailed,
+                "no thread could be started to read it (" + error.code().message() + ")"};
     }
 
     bool cancelled = false;

@@ -57,8 +57,7 @@ QAction* NewCheckItem(QMenu* menu, const QString& name, const QString& text)
 
 }  // namespace
 
-TAsk::TAsk()
-    : Design(font()), Quiz(*this, quiz::TQuiz::ClockSeed, QLocale().decimalPoint().toStdString())
+TAsk::TAsk() : Design(font()), Quiz(*this, quiz::TQuiz::ClockSeed, QLocale().decimalPoint().toStdString())
 {
     setObjectName(QStringLiteral("Ask"));
     setWindowTitle(QStringLiteral("Quibrell"));

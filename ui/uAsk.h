@@ -109,19 +109,19 @@ private:
     QFrame* Panel = nullptr;
     QLabel* Titel = nullptr;  // the title "Quibrell"
     QLabel* Version = nullptr;
-    TWrapLabel* Action = nullptr;  // "Check : " or "Exam : " and the file's name
-    QLabel* Deutsch_L = nullptr;     // "Question :"
-    TWrapLabel* Deutsch = nullptr;   // the question on show, in any language
-    QLabel* Englisch_L = nullptr;    // "Answer   :"
-    QLineEdit* Englisch = nullptr;   // the answer box, in any language
+    TWrapLabel* Action = nullptr;   // "Check : " or "Exam : " and the file's name
+    QLabel* Deutsch_L = nullptr;    // "Question :"
+    TWrapLabel* Deutsch = nullptr;  // the question on show, in any language
+    QLabel* Englisch_L = nullptr;   // "Answer   :"
+    QLineEdit* Englisch = nullptr;  // the answer box, in any language
     TLetterBar* Letters = nullptr;
     QLabel* Anz_Fragen_L = nullptr;
-    QLabel* Anz_Fragen = nullptr;    // the question number (Anzahl Fragen), "3/40"
+    QLabel* Anz_Fragen = nullptr;  // the question number (Anzahl Fragen), "3/40"
     QLabel* Anz_Richtige_L = nullptr;
     QLabel* Anz_Richtige = nullptr;  // the answers right so far (Anzahl Richtige), "2/3  (66%)"
 
     QMenuBar* MainMenu1 = nullptr;
-    QMenu* Datei1 = nullptr;  // the Action menu (Datei, file)
+    QMenu* Datei1 = nullptr;       // the Action menu (Datei, file)
     QAction* Abfragen1 = nullptr;  // Check (abfragen, to quiz)
     QAction* Prfung1 = nullptr;    // Exam (Prüfung)
     QAction* Repeat1 = nullptr;
@@ -139,7 +139,7 @@ private:
     QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;
     TFileChooser ChooseFile;
-    TAbout* About = nullptr;            // made at first use
+    TAbout* About = nullptr;  // made at first use
 
     std::unique_ptr<TAccessibility> Accessibility;
     std::unique_ptr<TCommandHold> Commands;

@@ -42,8 +42,8 @@ enum class TLoadStatus { Loaded, OpenFailed, ReadFailed, TooLarge, OutOfMemory, 
 
 struct TLoadResult {
     TLoadStatus Status = TLoadStatus::OpenFailed;
-    std::string Reason;           // the system's words when opening or reading failed
-    bool HasInvalid = false;      // some line lacked a single TAB
+    std::string Reason;       // the system's words when opening or reading failed
+    bool HasInvalid = false;  // some line lacked a single TAB
 };
 
 // Told after every block how many bytes were read and the file's size (0 when unknown; read passes it when the file
@@ -167,10 +167,10 @@ public:
         std::function<void(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends)>;
     void ForEachRun(const TRunVisitor& visit) const;
 
-    std::int64_t Count = 0;      // datasets of the last load that opened its file
-    std::string FileName;        // path given to the last load
+    std::int64_t Count = 0;  // datasets of the last load that opened its file
+    std::string FileName;    // path given to the last load
     bool Loaded = false;
-    std::int64_t Current = 0;    // the cursor; Count stands for the empty dataset that ends the table
+    std::int64_t Current = 0;  // the cursor; Count stands for the empty dataset that ends the table
     TEncoding Encoding = TEncoding::Utf8;
 
 private:
