@@ -6,30 +6,16 @@
 #include "quiz/Quiz.h"
 
 using namespace quiz;
-using testing_support::TFakeView;
+using testing_support::OffsetCheckSolution;
+using testing_support::OffsetLoad;
+using testing_support::TDrill;
 using testing_support::TMessage;
-using testing_support::TTempDir;
 
 namespace {
 
-class CheckTest : public ::testing::Test {
+class CheckTest : public ::testing::Test, protected TDrill {
 protected:
-    // Starts a check over the given file contents, named words.txt.
-    void Start(const std::string& bytes)
-    {
-        View.DialogAnswers.push_back(Dir.Write("words.txt", bytes));
-        Quiz.Abfragen1Click();
-    }
-    void Answer(const std::string& typed)
-    {
-        View.Answer = typed;
-        Quiz.EnglischKeyDown(TKey::Enter);
-    }
     std::vector<std::string> LogSince(std::size_t from) const { return {View.Log.begin() + from, View.Log.end()}; }
-
-    TTempDir Dir;
-    TFakeView View;
-    TQuiz Quiz{View};
 };
 
 }  // namespace
@@ -52,7 +38,7 @@ TEST(FileNamePart, TakesTheTextAfterTheLastSlash)
 
 TEST_F(CheckTest, StartShowsTheFirstQuestionInOrder)
 {
-    Start("house\tHaus\r\ntree\tBaum\r\n");
+    StartCheck("house\tHaus\r\ntree\tBaum\r\n");
     EXPECT_EQ(View.Log, (std::vector<std::string>{"dialog", "clear", "Deutsch=house", "enable",
                                                   "Action=Check : words.txt", "focus", "Anz_Fragen=1/2",
                                                   "Anz_Richtige=0/0  (0%)"}));
@@ -62,7 +48,7 @@ TEST_F(CheckTest, StartShowsTheFirstQuestionInOrder)
 
 TEST_F(CheckTest, AllRightEndsWithFullMarksAndClearsTheWindow)
 {
-    Start("a\t1\r\nb\t2\r\nc\t3\r\n");
+    StartCheck("a\t1\r\nb\t2\r\nc\t3\r\n");
     std::vector<std::string> asked{View.Text(TDisplay::Deutsch)};
     Answer("1");
     asked.push_back(View.Text(TDisplay::Deutsch));
@@ -81,7 +67,7 @@ TEST_F(CheckTest, AllRightEndsWithFullMarksAndClearsTheWindow)
 
 TEST_F(CheckTest, AWrongTryShowsTheSolutionAndEarnsNoCredit)
 {
-    Start("a\t1\r\nb\t2\r\n");
+    StartCheck("a\t1\r\nb\t2\r\n");
     std::size_t from = View.Log.size();
     Answer("x");
     EXPECT_EQ(LogSince(from), (std::vector<std::string>{"Anz_Richtige=0/1  (0%)", "info(170)=Solution : 1", "clear"}));
@@ -98,7 +84,7 @@ TEST_F(CheckTest, AWrongTryShowsTheSolutionAndEarnsNoCredit)
 
 TEST_F(CheckTest, TwoOfThreeGiveSixtySixPercent)
 {
-    Start("a\t1\r\nb\t2\r\nc\t3");
+    StartCheck("a\t1\r\nb\t2\r\nc\t3");
     for (const char* typed : {"1", "wrong", "2", "3"})
         Answer(typed);
     EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.\n1 line was missed at "
@@ -108,10 +94,10 @@ TEST_F(CheckTest, TwoOfThreeGiveSixtySixPercent)
 
 TEST_F(CheckTest, AnswersMatchOnlyByteForByte)
 {
-    Start("Haus\thouse\r\nend\tx");
+    StartCheck("Haus\thouse\r\nend\tx");
     for (const char* typed : {"House", "house ", " house", "hous"}) {
         Answer(typed);
-        EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : house", 170})) << typed;
+        EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : house", OffsetCheckSolution})) << typed;
     }
     View.Answer = std::nullopt;  // typed characters that the file's encoding cannot hold
     Quiz.EnglischKeyDown(TKey::Enter);
@@ -122,13 +108,13 @@ TEST_F(CheckTest, AnswersMatchOnlyByteForByte)
 
 TEST_F(CheckTest, InvalidLinesWarnOnceAndAreAnsweredByNothing)
 {
-    Start("a\t1\r\nbroken\r\nalso\tbroken\tline\r\n");
-    EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Table contains some invalid Datasets", 130}}));
+    StartCheck("a\t1\r\nbroken\r\nalso\tbroken\tline\r\n");
+    EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Table contains some invalid Datasets", OffsetLoad}}));
     EXPECT_EQ(View.Log[1], "info(130)=Table contains some invalid Datasets") << "the warning comes before the check starts";
     Answer("1");
     EXPECT_EQ(View.Text(TDisplay::Deutsch), "invalid Dataset (Solution : \"\")");
     Answer("something");
-    EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : ", 170}));
+    EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : ", OffsetCheckSolution}));
     Answer("");
     Answer("");
     EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 66% correct answers.\n1 line was missed at "
@@ -145,7 +131,7 @@ TEST_F(CheckTest, EnterDoesNothingWithoutARunningCheck)
     Answer("x");
     EXPECT_EQ(View.Log, std::vector<std::string>{"dialog"}) << "after a cancelled dialog";
 
-    Start("a\t1");
+    StartCheck("a\t1");
     Answer("1");
     const std::size_t ended = View.Log.size();
     Answer("1");
@@ -154,7 +140,7 @@ TEST_F(CheckTest, EnterDoesNothingWithoutARunningCheck)
 
 TEST_F(CheckTest, OnlyEnterAnswers)
 {
-    Start("a\t1\r\nb\t2");
+    StartCheck("a\t1\r\nb\t2");
     View.Answer = "1";
     const std::size_t from = View.Log.size();
     Quiz.EnglischKeyDown(TKey::Other);
@@ -163,12 +149,12 @@ TEST_F(CheckTest, OnlyEnterAnswers)
 
 TEST_F(CheckTest, ANewStartReplacesTheRunningCheck)
 {
-    Start("a\t1\r\nb\t2\r\n");
+    StartCheck("a\t1\r\nb\t2\r\n");
     Answer("1");
     Answer("wrong");
     View.Answer = "typed for b";
 
-    Start("z\t9");
+    StartCheck("z\t9");
     EXPECT_EQ(View.Answer, "") << "nothing typed for the old question is judged against the new one";
     EXPECT_EQ(View.Text(TDisplay::Deutsch), "z");
     EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), "1/1");
@@ -180,7 +166,8 @@ TEST_F(CheckTest, ANewStartReplacesTheRunningCheck)
 
 TEST_F(CheckTest, QuestionsOfAWindowsFileGoOutAsSingleBytes)
 {
-    Start("Stra\xDF" "e\tstreet");
+    StartCheck("Stra\xDF"
+               "e\tstreet");
     EXPECT_EQ(View.Encodings[TDisplay::Deutsch], TEncoding::Windows1252);
     EXPECT_EQ(View.Text(TDisplay::Deutsch), "Stra\xDF" "e");
 }

@@ -7,32 +7,18 @@
 
 using namespace quiz;
 using testing_support::NumberedDatasets;
-using testing_support::NumberedSolution;
+using testing_support::OffsetExamEnd;
+using testing_support::OffsetLoad;
+using testing_support::TDrill;
 using testing_support::TFakeView;
 using testing_support::TMessage;
-using testing_support::TTempDir;
 
 namespace {
 
-class ExamTest : public ::testing::Test {
+class ExamTest : public ::testing::Test, protected TDrill {
 protected:
-    void Start(int datasets)
-    {
-        View.DialogAnswers.push_back(Dir.Write("words.txt", NumberedDatasets(datasets)));
-        Quiz.Prfung1Click();
-    }
-    // The solution of the question on show, from its number.
-    std::string Solution() const { return NumberedSolution(View.Text(TDisplay::Deutsch)); }
-    void Answer(bool right)
-    {
-        View.Answer = right ? Solution() : "wrong";
-        Quiz.EnglischKeyDown(TKey::Enter);
-    }
-
-    TTempDir Dir;
-    TFakeView View;
-    std::uint64_t Seed = 1;
-    TQuiz Quiz{View, [this] { return Seed++; }, ","};
+    ExamTest() : TDrill({}, ",") {}
+    void StartNumbered(int datasets) { StartExam(NumberedDatasets(datasets)); }
 };
 
 }  // namespace
@@ -62,22 +48,23 @@ TEST_F(ExamTest, AsksEveryDatasetOnceWhenTheTableHasExactlyTheExamSize)
 {
     for (const int size : ExamSizes) {
         Quiz.SetExamSize(size);
-        Start(size);
+        StartNumbered(size);
         std::set<std::string> asked;
         for (int k = 1; k <= size; ++k) {
             EXPECT_EQ(View.Text(TDisplay::Anz_Fragen), std::to_string(k) + "/" + std::to_string(size));
             asked.insert(View.Text(TDisplay::Deutsch));
-            Answer(true);
+            AnswerNumbered(true);
         }
         EXPECT_EQ(asked.size(), static_cast<std::size_t>(size));
-        EXPECT_EQ(View.Messages.back(), (TMessage{"You have finished your exam with 100% (mark 6) correct answers.", 65}));
+        EXPECT_EQ(View.Messages.back(),
+                  (TMessage{"You have finished your exam with 100% (mark 6) correct answers.", OffsetExamEnd}));
         EXPECT_FALSE(Quiz.Table().TableLoaded());
     }
 }
 
 TEST_F(ExamTest, StartShowsTheFirstDrawnQuestion)
 {
-    Start(12);
+    StartNumbered(12);
     ASSERT_EQ(View.Log.size(), 8u);
     EXPECT_EQ(View.Log[1], "clear");
     EXPECT_EQ(View.Log[2], "Action=Exam : words.txt");
@@ -92,38 +79,37 @@ TEST_F(ExamTest, RefusesATableSmallerThanTheExam)
 {
     View.SetText(TDisplay::Deutsch, "left from before", TEncoding::Utf8);
     const auto shown = View.Texts;
-    Start(9);
-    EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Not enough words to start a exam", 130}}));
+    StartNumbered(9);
+    EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Not enough words to start a exam", OffsetLoad}}));
     EXPECT_FALSE(Quiz.Table().TableLoaded());
     EXPECT_EQ(View.Texts, shown);
 
-    View.DialogAnswers.push_back((Dir.Path / "gone.txt").string());
-    Quiz.Prfung1Click();
-    EXPECT_EQ(View.Messages.back(), (TMessage{"Cannot open \"gone.txt\": No such file or directory", 130}))
+    Start(TQuizMode::qmExam, (Dir.Path / "gone.txt").string());
+    EXPECT_EQ(View.Messages.back(), (TMessage{"Cannot open \"gone.txt\": No such file or directory", OffsetLoad}))
         << "a file that does not open is said, never examined on an earlier table's size";
     EXPECT_EQ(View.Texts, shown);
 }
 
 TEST_F(ExamTest, AWrongAnswerShowsTheSolutionAndMovesOn)
 {
-    Start(20);
-    const std::string solution = Solution();
+    StartNumbered(20);
+    const std::string solution = NumberedSolutionOnShow();
     const std::size_t from = View.Log.size();
-    Answer(false);
+    AnswerNumbered(false);
     EXPECT_EQ(std::vector<std::string>(View.Log.begin() + from, View.Log.begin() + from + 4),
               (std::vector<std::string>{"info(150)=Solution : " + solution, "Anz_Richtige=0/1  (0%)", "clear", "Anz_Fragen=2/10"}));
-    EXPECT_NE(Solution(), solution);
+    EXPECT_NE(NumberedSolutionOnShow(), solution);
 }
 
 TEST_F(ExamTest, SevenOfTenGiveSeventyPercentAndMarkFourFive)
 {
-    Start(30);
+    StartNumbered(30);
     for (int k = 1; k <= 10; ++k)
-        Answer(k <= 7);
+        AnswerNumbered(k <= 7);
     EXPECT_EQ(View.Messages.back(),
               (TMessage{"You have finished your exam with 70% (mark 4,5) correct answers.\n3 lines were missed at the "
                         "first try: Action > Repeat mistakes asks them again.",
-                        65}));
+                        OffsetExamEnd}));
     const auto tenth = std::find(View.Log.rbegin(), View.Log.rend(), "Anz_Richtige=7/10  (70%)");
     EXPECT_NE(tenth, View.Log.rend());
     EXPECT_EQ(View.Log.back(), "Anz_Richtige=");
@@ -131,9 +117,9 @@ TEST_F(ExamTest, SevenOfTenGiveSeventyPercentAndMarkFourFive)
 
 TEST_F(ExamTest, NoneRightGivesMarkOne)
 {
-    Start(10);
+    StartNumbered(10);
     for (int k = 1; k <= 10; ++k)
-        Answer(false);
+        AnswerNumbered(false);
     EXPECT_EQ(View.Messages.back().Text, "You have finished your exam with 0% (mark 1) correct answers.\n10 lines were "
                                          "missed at the first try: Action > Repeat mistakes asks them again.");
 }
@@ -157,14 +143,14 @@ TEST_F(ExamTest, ASizeChosenDuringTheExamTakesEffectAtOnce)
     };
     for (const auto& c : cases) {
         Quiz.SetExamSize(c.StartSize);
-        Start(c.Datasets);
+        StartNumbered(c.Datasets);
         std::set<std::int64_t> drawn;
         int answered = 0;
         while (Quiz.Table().TableLoaded() && answered < 200) {
             if (answered + 1 == c.ChangeAt)
                 Quiz.SetExamSize(c.NewSize);
             drawn.insert(Quiz.Asked(static_cast<int>(Quiz.QuestionNo())));
-            Answer(answered % 2 == 0);
+            AnswerNumbered(answered % 2 == 0);
             ++answered;
         }
         EXPECT_EQ(answered, c.EndsAfter) << c.Name;
@@ -187,15 +173,13 @@ TEST_F(ExamTest, DrawsEveryDatasetEquallyOftenAndNeverTwice)
     const std::string path = Dir.Write("words.txt", NumberedDatasets(Datasets) + "broken line\r\n");
     std::vector<int> drawn(Datasets + 1, 0);
     for (int exam = 0; exam < Exams; ++exam) {
-        View.DialogAnswers.push_back(path);
-        Quiz.Prfung1Click();
+        Start(TQuizMode::qmExam, path);
         std::set<std::int64_t> seen;
         for (int k = 1; k <= 10; ++k) {
             const std::int64_t index = Quiz.Asked(k);
             ASSERT_TRUE(seen.insert(index).second) << "exam " << exam << " asked " << index << " twice";
             ++drawn[static_cast<std::size_t>(index)];
-            View.Answer = "";
-            Quiz.EnglischKeyDown(TKey::Enter);
+            Answer("");
         }
         ASSERT_FALSE(Quiz.Table().TableLoaded());
     }

@@ -9,14 +9,16 @@
 
 using namespace quiz;
 using testing_support::NumberedDatasets;
-using testing_support::NumberedSolution;
+using testing_support::OffsetCheckEnd;
+using testing_support::OffsetCheckSolution;
+using testing_support::OffsetExamEnd;
+using testing_support::OffsetLoad;
+using testing_support::TDrill;
 using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
 
 namespace {
-
-constexpr int OffsetLoad = 130;
 
 struct TFailedStart {
     std::string Name;
@@ -59,23 +61,10 @@ std::vector<TFailedStart> FailedStarts()
 }
 
 // A quiz of its own for each case, so that no case sees what another left behind.
-class TDrill {
+class TFailingDrill : public TDrill {
 public:
-    explicit TDrill(const TTempDir& dir) : Dir(dir) {}
+    TFailingDrill() : TDrill([] { return 1; }, ",") {}
 
-    void Start(TQuizMode mode, const std::optional<std::string>& path)
-    {
-        View.DialogAnswers.push_back(path);
-        if (mode == TQuizMode::qmCheck)
-            Quiz.Abfragen1Click();
-        else
-            Quiz.Prfung1Click();
-    }
-    void Answer(const std::string& typed)
-    {
-        View.Answer = typed;
-        Quiz.EnglischKeyDown(TKey::Enter);
-    }
     // Fails a start in the given mode the given way; false when that way would start a quiz in that mode.
     bool FailStart(const TFailedStart& way, TQuizMode mode)
     {
@@ -101,10 +90,6 @@ public:
                           Quiz.QuizMode(), Quiz.QuestionNo(), Quiz.CorrectCount(), Quiz.FailCount(), asked, View.Texts,
                           View.Answer, View.AnswerEnabled);
     }
-
-    const TTempDir& Dir;
-    TFakeView View;
-    TQuiz Quiz{View, [] { return 1; }, ","};
 };
 
 // Runs the body for every way a start can fail, in both modes.
@@ -122,11 +107,9 @@ void ForEveryFailedStart(const std::function<void(const TFailedStart&, TQuizMode
 
 TEST(FailedStart, ACheckWithAWrongTryOnShowGoesOnWhereItWas)
 {
-    const TTempDir dir;
-    const std::string words = dir.Write("words.txt", "a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\ne\t5\r\n");
     ForEveryFailedStart([&](const TFailedStart& way, TQuizMode mode) {
-        TDrill drill(dir);
-        drill.Start(TQuizMode::qmCheck, words);
+        TFailingDrill drill;
+        drill.StartCheck("a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\ne\t5\r\n");
         drill.Answer("1");
         drill.Answer("wrong");
         drill.View.Answer = "half typ";
@@ -141,26 +124,23 @@ TEST(FailedStart, ACheckWithAWrongTryOnShowGoesOnWhereItWas)
         for (const char* typed : {"2", "3", "4", "5"})
             drill.Answer(typed);
         EXPECT_EQ(drill.View.Messages,
-                  (std::vector<TMessage>{{"Solution : 2", 170},
+                  (std::vector<TMessage>{{"Solution : 2", OffsetCheckSolution},
                                          {"You have finished your check with 80% correct answers.\n1 line was missed "
                                           "at the first try: Action > Repeat mistakes asks it again.",
-                                          80}}));
+                                          OffsetCheckEnd}}));
         EXPECT_FALSE(drill.Quiz.Table().TableLoaded());
     });
 }
 
 TEST(FailedStart, AnExamAtQuestionFourGoesOnWhereItWas)
 {
-    const TTempDir dir;
-    const std::string twenty = dir.Write("exam.txt", NumberedDatasets(20));
     ForEveryFailedStart([&](const TFailedStart& way, TQuizMode mode) {
-        TDrill drill(dir);
-        drill.Start(TQuizMode::qmExam, twenty);
-        const auto solution = [&drill] { return NumberedSolution(drill.View.Text(TDisplay::Deutsch)); };
+        TFailingDrill drill;
+        drill.StartExam(NumberedDatasets(20));
         for (const bool right : {true, false, true})
-            drill.Answer(right ? solution() : "wrong");
+            drill.AnswerNumbered(right);
         ASSERT_EQ(drill.Quiz.QuestionNo(), 4);
-        drill.View.Answer = solution();
+        drill.View.Answer = drill.NumberedSolutionOnShow();
         const auto before = drill.State();
         if (!drill.FailStart(way, mode))
             return;
@@ -170,20 +150,19 @@ TEST(FailedStart, AnExamAtQuestionFourGoesOnWhereItWas)
         drill.Quiz.EnglischKeyDown(TKey::Enter);
         EXPECT_EQ(drill.View.Text(TDisplay::Anz_Richtige), "3/4  (75%)") << "the answer typed before counts";
         for (int k = 5; k <= 10 && drill.Quiz.Table().TableLoaded(); ++k)
-            drill.Answer(solution());
+            drill.AnswerNumbered(true);
         EXPECT_EQ(drill.View.Messages,
                   (std::vector<TMessage>{{"You have finished your exam with 90% (mark 5,5) correct answers.\n1 line "
                                           "was missed at the first try: Action > Repeat mistakes asks it again.",
-                                          65}}));
+                                          OffsetExamEnd}}));
         EXPECT_FALSE(drill.Quiz.Table().TableLoaded());
     });
 }
 
 TEST(FailedStart, WithoutAQuizTheWindowStaysIdle)
 {
-    const TTempDir dir;
     ForEveryFailedStart([&](const TFailedStart& way, TQuizMode mode) {
-        TDrill drill(dir);
+        TFailingDrill drill;
         const auto before = drill.State();
         if (!drill.FailStart(way, mode))
             return;

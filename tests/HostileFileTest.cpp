@@ -18,14 +18,17 @@
 #include "quiz/Quiz.h"
 
 using namespace quiz;
+using testing_support::OffsetCheckEnd;
+using testing_support::OffsetExamEnd;
+using testing_support::OffsetLoad;
 using testing_support::Repeated;
+using testing_support::TDrill;
 using testing_support::TFakeView;
 using testing_support::TMessage;
 using testing_support::TTempDir;
 
 namespace {
 
-constexpr int OffsetLoad = 130;
 const TMessage SomeInvalid{"Table contains some invalid Datasets", OffsetLoad};
 
 // How far a file gets: refused at opening, opened without a dataset, enough for a check but not for
@@ -131,23 +134,15 @@ struct TFileState {
     }
 };
 
-class HostileFileTest : public ::testing::Test {
+class HostileFileTest : public ::testing::Test, protected TDrill {
 protected:
-    void Start(TQuizMode mode, const std::string& path)
-    {
-        View.DialogAnswers.push_back(path);
-        if (mode == TQuizMode::qmCheck)
-            Quiz.Abfragen1Click();
-        else
-            Quiz.Prfung1Click();
-    }
+    HostileFileTest() : TDrill([] { return 1; }) {}
 
     // Gives every solution as it stands in the table until the quiz ends.
     void AnswerAllRight()
     {
         while (Quiz.Table().TableLoaded()) {
-            View.Answer = std::string(Quiz.Table().GetSolution());
-            Quiz.EnglischKeyDown(TKey::Enter);
+            Answer(std::string(Quiz.Table().GetSolution()));
             View.Log.clear();  // a million answers would otherwise fill the log
         }
     }
@@ -160,9 +155,6 @@ protected:
         EXPECT_EQ(View.Messages.size(), told) << name;
     }
 
-    TTempDir Dir;
-    TFakeView View;
-    TQuiz Quiz{View, [] { return 1; }};
     const std::string Good = Dir.Write("good.txt", "house\tHaus\r\ntree\tBaum\r\n");
 };
 
@@ -170,8 +162,10 @@ protected:
 
 TEST_F(HostileFileTest, EveryFileEndsInTheQuizsBehaviourOrAClearMessage)
 {
-    const std::vector<TMessage> checkEnd = {{"You have finished your check with 100% correct answers.", 80}};
-    const std::vector<TMessage> examEnd = {{"You have finished your exam with 100% (mark 6) correct answers.", 65}};
+    const std::vector<TMessage> checkEnd = {
+        {"You have finished your check with 100% correct answers.", OffsetCheckEnd}};
+    const std::vector<TMessage> examEnd = {
+        {"You have finished your exam with 100% (mark 6) correct answers.", OffsetExamEnd}};
     for (const auto& file : HostileFiles()) {
         const std::string path = file.Make(Dir);
         const auto before = TFileState::Of(path);

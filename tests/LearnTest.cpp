@@ -9,10 +9,12 @@
 
 using namespace quiz;
 using testing_support::NumberedDatasets;
+using testing_support::OffsetCheckSolution;
+using testing_support::OffsetExamEnd;
+using testing_support::OffsetLoad;
 using testing_support::Repeated;
-using testing_support::TFakeView;
+using testing_support::TDrill;
 using testing_support::TMessage;
-using testing_support::TTempDir;
 
 namespace {
 
@@ -45,24 +47,9 @@ struct TNearMissCase {
     TEncoding Encoding = TEncoding::Utf8;
 };
 
-class LearnTest : public ::testing::Test {
+class LearnTest : public ::testing::Test, protected TDrill {
 protected:
-    void Start(const std::string& bytes, bool exam = false)
-    {
-        View.DialogAnswers.push_back(Dir.Write("words.txt", bytes));
-        exam ? Quiz.Prfung1Click() : Quiz.Abfragen1Click();
-    }
-    void Answer(const std::string& typed)
-    {
-        View.Answer = typed;
-        Quiz.EnglischKeyDown(TKey::Enter);
-    }
     std::string Question() const { return View.Text(TDisplay::Deutsch); }
-
-    TTempDir Dir;
-    TFakeView View;
-    std::uint64_t Seed = 1;
-    TQuiz Quiz{View, [this] { return Seed++; }};
 };
 
 }  // namespace
@@ -160,7 +147,7 @@ TEST(NearMissKind, NamesOnlyWhatAloneDiffers)
 
 TEST_F(LearnTest, AnAnswerToAnotherLineNamesItsQuestion)
 {
-    Start("house\tHaus\r\ntree\tBaum\r\nwood\tHolz\r\nforest\tWald\r\ntimber\tHolz\r\nbeam\tbaum\r\nno tab\r\n");
+    StartCheck("house\tHaus\r\ntree\tBaum\r\nwood\tHolz\r\nforest\tWald\r\ntimber\tHolz\r\nbeam\tbaum\r\nno tab\r\n");
     Answer("Baum");
     EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "That is the answer to: tree");
     EXPECT_EQ(Question(), "house") << "the question stays";
@@ -182,7 +169,7 @@ TEST_F(LearnTest, AnAnswerToAnotherLineNamesItsQuestion)
 
     // Reversed, the other side is looked up, in the quiz that now runs.
     Quiz.SetReverse(true);
-    Start("house\tHaus\r\ntree\tBaum\r\n");
+    StartCheck("house\tHaus\r\ntree\tBaum\r\n");
     Answer("tree");
     EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "That is the answer to: Baum");
     Answer("Haus");
@@ -218,14 +205,14 @@ TEST(AnswerIndex, FindsEveryAnswerOfALargeTableAndNothingElse)
 
 TEST_F(LearnTest, AWrongAnswerGoesUnderTheSolutionInCheckAndExam)
 {
-    Start("house\tHaus\r\n");
+    StartCheck("house\tHaus\r\n");
     Answer("Haus ");
-    EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Solution : Haus", 170}}));
+    EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Solution : Haus", OffsetCheckSolution}}));
     ASSERT_EQ(View.MarkedAnswers.size(), 1u);
     EXPECT_EQ(View.MarkedAnswers[0].Typed, U"Haus ");
     EXPECT_EQ(View.MarkedAnswers[0].Differing, (std::vector<TMarkedRange>{{4, 5, ""}}));
 
-    Start(NumberedDatasets(10), true);
+    StartExam(NumberedDatasets(10));
     Answer("wrong");
     EXPECT_EQ(View.Messages.back().Dx, 150);
     EXPECT_EQ(View.MarkedAnswers.back().Typed, U"wrong");
@@ -233,7 +220,7 @@ TEST_F(LearnTest, AWrongAnswerGoesUnderTheSolutionInCheckAndExam)
 
 TEST_F(LearnTest, ACheckWithMistakesCanBeRepeatedUntilNoneAreLeft)
 {
-    Start("house\tHaus\r\ntree\tBaum\r\nbridge\tBrücke\r\nstone\tStein\r\n");
+    StartCheck("house\tHaus\r\ntree\tBaum\r\nbridge\tBrücke\r\nstone\tStein\r\n");
     EXPECT_FALSE(View.RepeatEnabled);
     Answer("Haus");
     Answer("baum");
@@ -280,7 +267,7 @@ TEST_F(LearnTest, ACheckWithMistakesCanBeRepeatedUntilNoneAreLeft)
 
 TEST_F(LearnTest, AnExamsMistakesAreRepeatedInTheOrderAsked)
 {
-    Start(NumberedDatasets(30), true);
+    StartExam(NumberedDatasets(30));
     std::vector<std::string> missed;
     for (int k = 1; k <= 10; ++k) {
         const bool right = k != 2 && k != 5 && k != 9;
@@ -303,18 +290,17 @@ TEST_F(LearnTest, AnExamsMistakesAreRepeatedInTheOrderAsked)
 
 TEST_F(LearnTest, ANewQuizReplacesTheMistakesOnlyOnceItStarts)
 {
-    Start("house\tHaus\r\ntree\tBaum\r\n");
+    StartCheck("house\tHaus\r\ntree\tBaum\r\n");
     Answer("x");
     Answer("Haus");
     Answer("Baum");
     ASSERT_TRUE(View.RepeatEnabled);
 
     Quiz.Abfragen1Click();  // the dialog is cancelled
-    View.DialogAnswers.push_back((Dir.Path / "missing.txt").string());
-    Quiz.Prfung1Click();
+    Start(TQuizMode::qmExam, (Dir.Path / "missing.txt").string());
     EXPECT_TRUE(View.RepeatEnabled) << "no new quiz started";
 
-    Start("stone\tStein\r\n");
+    StartCheck("stone\tStein\r\n");
     EXPECT_FALSE(View.RepeatEnabled);
     Answer("Stein");
     EXPECT_FALSE(View.RepeatEnabled) << "the new check had no mistakes";
@@ -326,12 +312,12 @@ TEST_F(LearnTest, ANewQuizReplacesTheMistakesOnlyOnceItStarts)
 TEST_F(LearnTest, ReverseAsksTheSolutionSideAndKeepsInvalidLinesAsTheyAre)
 {
     Quiz.SetReverse(true);
-    Start("house\tHaus\r\nno tab\r\ntree\tBaum\r\n");
+    StartCheck("house\tHaus\r\nno tab\r\ntree\tBaum\r\n");
     EXPECT_EQ(Question(), "Haus");
     EXPECT_EQ(View.Text(TDisplay::Action), "Check : words.txt (reversed)");
     Quiz.SetReverse(false);  // the running check stays reversed
     Answer("Haus");
-    EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : house", 170}));
+    EXPECT_EQ(View.Messages.back(), (TMessage{"Solution : house", OffsetCheckSolution}));
     Answer("house");
     EXPECT_EQ(Question(), vocab::InvalidQuestion);
     Answer("");
@@ -345,21 +331,21 @@ TEST_F(LearnTest, ReverseAsksTheSolutionSideAndKeepsInvalidLinesAsTheyAre)
     EXPECT_EQ(Question(), "house");
     EXPECT_EQ(View.Text(TDisplay::Action), "Mistakes : words.txt");
     Quiz.SetReverse(true);
-    Start(NumberedDatasets(10), true);
+    StartExam(NumberedDatasets(10));
     EXPECT_EQ(View.Text(TDisplay::Action), "Exam : words.txt (reversed)");
 }
 
 TEST_F(LearnTest, AReversedExamWithInvalidLinesExpectsTheQuestionSide)
 {
     Quiz.SetReverse(true);
-    Start(NumberedDatasets(8) + "one\r\ntwo\tTABS\tthree\r\n", true);
+    StartExam(NumberedDatasets(8) + "one\r\ntwo\tTABS\tthree\r\n");
     for (int k = 1; k <= 10; ++k) {
         const std::string shown = Question();
         Answer(shown == vocab::InvalidQuestion ? "" : "q" + shown.substr(1));
     }
-    EXPECT_EQ(View.Messages,
-              (std::vector<TMessage>{{"Table contains some invalid Datasets", 130},
-                                     {"You have finished your exam with 100% (mark 6) correct answers.", 65}}));
+    EXPECT_EQ(View.Messages, (std::vector<TMessage>{
+                                 {"Table contains some invalid Datasets", OffsetLoad},
+                                 {"You have finished your exam with 100% (mark 6) correct answers.", OffsetExamEnd}}));
 }
 
 TEST_F(LearnTest, ADecomposedListIsJudgedByWhatItShows)
@@ -383,7 +369,7 @@ TEST_F(LearnTest, ADecomposedListIsJudgedByWhatItShows)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         View.Messages.clear();
-        Start(c.File);
+        StartCheck(c.File);
         Answer(c.Typed);
         EXPECT_EQ(Quiz.CorrectCount(), c.Right ? 1 : 0);
         EXPECT_EQ(View.Messages.empty(), false);
@@ -395,11 +381,11 @@ TEST_F(LearnTest, TheBarFollowsTheSideAskedAndTheQuiz)
 {
     const std::string file = "Stra\u00DFe\tstreet\r\nhouse\tHaus\r\ntree\tBaum\r\nbridge\tBr\u00FCcke\r\n"
                              "a\tb\r\nc\td\r\ne\tf\r\ng\th\r\ni\tj\r\nk\tl\r\n";
-    Start(file);
+    StartCheck(file);
     EXPECT_EQ(View.Letters, (std::vector<std::string>{"\u00FC"}));
     Quiz.SetReverse(true);
     EXPECT_EQ(View.Letters, (std::vector<std::string>{"\u00FC"})) << "the running quiz goes on as it began";
-    Start(file, true);
+    StartExam(file);
     EXPECT_EQ(View.Letters, (std::vector<std::string>{"\u00DF"})) << "an exam too";
     Quiz.EndQuiz();
     EXPECT_TRUE(View.Letters.empty());
@@ -407,7 +393,7 @@ TEST_F(LearnTest, TheBarFollowsTheSideAskedAndTheQuiz)
 
 TEST_F(LearnTest, ARepeatOffersTheLettersOfTheWholeList)
 {
-    Start("bridge\tBr\u00FCcke\r\nstreet\tStra\u00DFe\r\n");
+    StartCheck("bridge\tBr\u00FCcke\r\nstreet\tStra\u00DFe\r\n");
     Answer("Br\u00FCcke");
     Answer("Strasse");
     Answer("Stra\u00DFe");
@@ -418,7 +404,7 @@ TEST_F(LearnTest, ARepeatOffersTheLettersOfTheWholeList)
 
 TEST_F(LearnTest, AHintHelpsInACheckAndCostsTheFirstTry)
 {
-    Start("tree\tBaum\r\nhouse\tHaus\r\n");
+    StartCheck("tree\tBaum\r\nhouse\tHaus\r\n");
     EXPECT_TRUE(View.HintEnabled);
     View.Answer = "Bx";
     Quiz.Hint();
@@ -448,7 +434,7 @@ TEST_F(LearnTest, AHintHelpsInACheckAndCostsTheFirstTry)
 
 TEST_F(LearnTest, AnExamGivesNoHint)
 {
-    Start(testing_support::NumberedDatasets(10), true);
+    StartExam(NumberedDatasets(10));
     EXPECT_FALSE(View.HintEnabled);
     View.Answer = "";
     Quiz.Hint();

@@ -1,7 +1,8 @@
-// Test fixtures: a temporary folder for vocabulary files, the files' bytes, and a view that records what
-// the quiz shows.
+// Test fixtures: a temporary folder for vocabulary files, the files' bytes, a view that records what the quiz
+// shows, and a quiz played through that view.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -11,10 +12,12 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quiz/AskView.h"
 #include "quiz/Mistake.h"
+#include "quiz/Quiz.h"
 
 namespace testing_support {
 
@@ -58,6 +61,12 @@ inline std::string NumberedDatasets(int count)
 }
 
 inline std::string NumberedSolution(std::string_view question) { return "s" + std::string(question.substr(1)); }
+
+// Where the window shows each kind of message (TMessage::Dx).
+constexpr int OffsetLoad = 130;
+constexpr int OffsetCheckSolution = 170;
+constexpr int OffsetCheckEnd = 80;
+constexpr int OffsetExamEnd = 65;
 
 struct TMessage {
     std::string Text;
@@ -176,6 +185,45 @@ public:
     bool HintEnabled = false;
     std::vector<std::string> Letters;  // of the bar
     std::vector<std::string> Log;
+};
+
+// A quiz played through the fake view, over files in a folder of its own. Its draws take the seeds 1, 2, 3, ...
+// so that a run repeats, unless a test hands in its own source of seeds.
+class TDrill {
+public:
+    explicit TDrill(quiz::TQuiz::TSeedSource seeds = {}, std::string decimalSeparator = ".")
+        : Quiz(View, seeds ? std::move(seeds) : quiz::TQuiz::TSeedSource([this] { return Seed++; }),
+               std::move(decimalSeparator))
+    {
+    }
+
+    // Starts a check or an exam; the file dialog answers the path, or is cancelled without one.
+    void Start(quiz::TQuizMode mode, const std::optional<std::string>& path)
+    {
+        View.DialogAnswers.push_back(path);
+        if (mode == quiz::TQuizMode::qmCheck)
+            Quiz.Abfragen1Click();
+        else
+            Quiz.Prfung1Click();
+    }
+    // A check or an exam over a file of the given bytes, named words.txt.
+    void StartCheck(const std::string& bytes) { Start(quiz::TQuizMode::qmCheck, Dir.Write("words.txt", bytes)); }
+    void StartExam(const std::string& bytes) { Start(quiz::TQuizMode::qmExam, Dir.Write("words.txt", bytes)); }
+
+    // Types the answer and presses Enter.
+    void Answer(const std::string& typed)
+    {
+        View.Answer = typed;
+        Quiz.EnglischKeyDown(quiz::TKey::Enter);
+    }
+    // For a file of NumberedDatasets: the solution of the question on show, and an answer that is right or not.
+    std::string NumberedSolutionOnShow() const { return NumberedSolution(View.Text(quiz::TDisplay::Deutsch)); }
+    void AnswerNumbered(bool right) { Answer(right ? NumberedSolutionOnShow() : "wrong"); }
+
+    TTempDir Dir;
+    TFakeView View;
+    std::uint64_t Seed = 1;
+    quiz::TQuiz Quiz;
 };
 
 }  // namespace testing_support

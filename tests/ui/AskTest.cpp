@@ -189,12 +189,12 @@ struct TExamCase {
 
 void PrintTo(const TExamCase& c, std::ostream* out) { *out << c.Name; }
 
-class ExamTest : public AskTest, public ::testing::WithParamInterface<TExamCase> {
+class AskExamTest : public AskTest, public ::testing::WithParamInterface<TExamCase> {
 protected:
-    ExamTest() : AskTest(GetParam().Locale) {}
+    AskExamTest() : AskTest(GetParam().Locale) {}
 };
 
-TEST_P(ExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
+TEST_P(AskExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
 {
     Ask.move(150, 260);
     Start("Prfung1", Write("ten.txt", testing_support::NumberedDatasets(10)));
@@ -232,8 +232,9 @@ TEST_P(ExamTest, AWholeExamTypedThroughTheAnswerBoxMarksInTheLocalesForm)
     EXPECT_EQ(Text("Deutsch"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ExamTest,
-                         ::testing::Values(TExamCase{"English", QLocale(QLocale::English, QLocale::UnitedStates), "4.5"},
+INSTANTIATE_TEST_SUITE_P(Locales, AskExamTest,
+                         ::testing::Values(TExamCase{"English", QLocale(QLocale::English, QLocale::UnitedStates),
+                                                     "4.5"},
                                            TExamCase{"German", QLocale(QLocale::German, QLocale::Germany), "4,5"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
