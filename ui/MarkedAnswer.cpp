@@ -74,9 +74,30 @@ void WalkAnswer(const quiz::TMarkedAnswer& answer, const TAnswerWalker& walker)
     }
 }
 
+// A line breaks between words only; a word far longer than any line (a long paste, a missing chemical name) may
+// break anywhere past its first characters, or it would run past the message's edge.
+class TLongWordBreaks {
+public:
+    QString Add(const QString& piece)
+    {
+        QString shown;
+        for (const QChar character : piece) {
+            shown += character;
+            Length = character.isSpace() ? 0 : Length + 1;
+            if (Length > LongWord && !character.isHighSurrogate())
+                shown += QChar(0x200B);
+        }
+        return shown;
+    }
+
+private:
+    static constexpr int LongWord = 40;
+    int Length = 0;
+};
+
 // Missing characters are bracketed, so that more than their colour sets them apart, and grey, halfway between
 // the text and its background, so that they read as absent; what cannot be seen is drawn as a differing one is.
-QString MissingHtml(const QString& missing)
+QString MissingHtml(const QString& missing, TLongWordBreaks& breaks)
 {
     const QPalette palette = QGuiApplication::palette();
     const QColor text = palette.color(QPalette::WindowText);
@@ -86,7 +107,7 @@ QString MissingHtml(const QString& missing)
     QString shown;
     for (const char32_t character : missing.toUcs4())
         shown += ShowDiffering(character).Visible;
-    return QStringLiteral("<span style=\"color:%1\">[%2]</span>").arg(grey.name(), shown.toHtmlEscaped());
+    return QStringLiteral("<span style=\"color:%1\">[%2]</span>").arg(grey.name(), breaks.Add(shown).toHtmlEscaped());
 }
 
 // The missing characters in words, each run of what cannot be seen named and counted: "die and a space".
@@ -139,16 +160,17 @@ QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer)
     const QString open = QStringLiteral("<b><u>");
     const QString close = QStringLiteral("</u></b>");
     bool marking = false;
+    TLongWordBreaks breaks;
     WalkAnswer(answer, {[&](const TShownCharacter& shown, bool differs) {
                             if (differs != marking)
                                 html += std::exchange(marking, differs) ? close : open;
-                            html += JoinedAtHyphens(shown.Visible.toHtmlEscaped());
+                            html += JoinedAtHyphens(breaks.Add(shown.Visible).toHtmlEscaped());
                         },
                         [&](const QString& missing) {
                             if (marking)
                                 html += close;
                             marking = false;
-                            html += MissingHtml(missing);
+                            html += MissingHtml(missing, breaks);
                         }});
     if (marking)
         html += close;

@@ -50,8 +50,14 @@ bool TMessageBox::event(QEvent* event)
 
 void TMessageBox::FitToScreen()
 {
-    WidenForRichLine();
+    // Breaking words sets the text, and Qt sizes the box again to it.
     BreakLongWords();
+    WidenForRichLine();
+    // On a screen narrower than 1024 pixels Qt lets the box's inside take the screen's whole width, and its frame
+    // stood past the edge.
+    const QMargins frame = FrameMargins(*this);
+    if (const int widest = screen()->availableGeometry().width() - frame.left() - frame.right(); width() > widest)
+        setFixedSize(widest, layout()->totalHeightForWidth(widest));
     if (const int room = RoomForInside(*this); height() > room)
         CutText(room);
     FitCaption();

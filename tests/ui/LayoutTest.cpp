@@ -240,8 +240,19 @@ TEST_F(AskTest, LayoutOfAMessageShowsEveryLetterOfALongWord)
         EXPECT_LE(height, label->contentsRect().height());
         EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), QString::fromStdString("Solution : " + word));
         EXPECT_EQ(label->accessibleName(), QString::fromStdString("Solution : " + word));
+        // The typed answer's line, the missing letters in it.
+        auto* answerLine = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(answerLine, nullptr);
+        EXPECT_TRUE(box.rect().contains(answerLine->geometry()));
+        QTextDocument document;
+        document.setDefaultFont(answerLine->font());
+        document.setDocumentMargin(0);
+        document.setHtml(answerLine->text());
+        document.setTextWidth(answerLine->contentsRect().width());
+        EXPECT_LE(document.idealWidth(), answerLine->contentsRect().width()) << "the answer line runs past the box";
+        EXPECT_LE(document.size().height(), answerLine->contentsRect().height());
         measured = true;
     };
-    Answer("?");
+    Answer("WWWW");
     EXPECT_TRUE(measured);
 }
