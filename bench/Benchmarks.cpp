@@ -186,7 +186,11 @@ private:
 void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t count)
 {
     vocab::TTxtTable table;
-    if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded || !table.GotoDataset(table.Count / 2)) {
+    // The files share their first lines, so both lists are given the same wrong answer: a longer one made the
+    // marking alone cost more, whatever the list's length.
+    constexpr std::int64_t TypedLine = 500;
+    if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded ||
+        !table.GotoDataset(std::min(TypedLine, table.Count - 1))) {
         state.SkipWithError("cannot load the file");
         return;
     }
