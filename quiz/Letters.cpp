@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <future>
+#include <system_error>
 
 #include "quiz/Canonical.h"
 #include "vocab/ByteChunk.h"
@@ -19,11 +17,8 @@ namespace quiz {
 
 namespace {
 
-using TMasks = TLetterCount::TMasks;
 using vocab::ChunkBytes;
 using vocab::FirstBytes;
-
-constexpr std::size_t HalfChunk = ChunkBytes / 2;
 
 // Below it UTF-8 holds two-byte sequences only, none of which composition changes.
 constexpr unsigned char FirstComposingLead = 0xCC;
@@ -31,32 +26,14 @@ constexpr unsigned char FirstComposingLead = 0xCC;
 // The bytes Windows-1252 leaves unassigned; shown as control characters, they cannot be seen on a button.
 constexpr std::array<unsigned char, 5> Unassigned1252 = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
 
-#if defined(__SSE2__)
-// Most datasets are shorter than half a chunk, and half a chunk costs half as much. 32 bytes at p may be read.
-TMasks HalfChunkMasks(const char* p, std::size_t n)
-{
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i composing = _mm_set1_epi8(static_cast<char>(FirstComposingLead));
-    const auto atLeast = [composing](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, composing), v); };
-    const auto bits = [](__m128i low, __m128i high) {
-        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} |
-               std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(high))} << 16;
-    };
-    const std::uint64_t inside = FirstBytes(n);
-    return {bits(_mm_cmpeq_epi8(first, tab), _mm_cmpeq_epi8(second, tab)) & inside, bits(first, second) & inside,
-            bits(atLeast(first), atLeast(second)) & inside};
-}
-#endif
+// The bytes of a chunk that belong to a question, given where questions start and where TABs end them. Every dataset
+// kept holds one TAB or is empty, so the two alternate: each question is the difference of its TAB's bit and its
+// start's, and all of them together are the difference of the two masks, a question that runs on past the chunk
+// borrowing from the 64th bit. An empty question's start and TAB share a bit and give nothing.
+constexpr std::uint64_t QuestionBytes(std::uint64_t starts, std::uint64_t tabs) { return tabs - starts; }
 
-// The masks of the n bytes at p, n at most ChunkBytes, of which readable may be read.
-TMasks ChunkMasks(const char* p, std::size_t n, std::size_t readable)
-{
-    const vocab::TByteChunk chunk = readable >= ChunkBytes ? vocab::TByteChunk(p) : vocab::LoadChunk(p, n);
-    const std::uint64_t inside = FirstBytes(n);
-    return {chunk.Equal('\t') & inside, chunk.High() & inside, chunk.AtLeast(FirstComposingLead) & inside};
-}
+// The code of a two-byte UTF-8 sequence.
+std::size_t TwoByteCode(const unsigned char* sequence) { return (sequence[0] & 0x1Fu) << 6 | (sequence[1] & 0x3Fu); }
 
 bool Visible(char32_t code, TEncoding encoding)
 {
@@ -88,88 +65,141 @@ std::string Encoded(char32_t code, TEncoding encoding)
 
 void TLetterCount::AddTable(const vocab::TTxtTable& table, bool questions)
 {
-    table.ForEachRun([&](std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends) {
-        AddRun(text, start, ends, questions);
+    struct TRun {
+        std::string_view Text;
+        std::uint64_t Start;
+        std::span<const std::uint32_t> Ends;
+    };
+    std::vector<TRun> runs;
+    std::uint64_t text = 0;
+    table.ForEachRun([&](std::string_view runText, std::uint64_t start, std::span<const std::uint32_t> ends) {
+        runs.push_back({runText, start, ends});
+        text += runText.size();
     });
-}
-
-void TLetterCount::AddRun(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends,
-                          bool questions)
-{
-    std::size_t first = 0;
-    for (const std::uint32_t end : ends) {
-        const std::size_t last = end - start;
-        const std::size_t n = last - first;
-        const char* p = text.data() + first;
-        const std::size_t readable = text.size() - first;
-        if (n == 0) {
-            // An invalid line keeps nothing.
+    const auto addLetters = [questions](TLetterCount& count, std::span<const TRun> part) {
+        for (const TRun& run : part)
+            count.AddLetters(run.Text, run.Start, run.Ends, questions);
+    };
+    const std::span<const TRun> all(runs);
+    std::size_t here = all.size();
+    std::future<TLetterCount> there;
+    if (text > TwoThreads) {
+        try {
+            there = std::async(std::launch::async, [&, half = all.subspan(all.size() / 2)] {
+                TLetterCount count(Encoding);
+                addLetters(count, half);
+                return count;
+            });
+            here = all.size() / 2;
+        } catch (const std::system_error&) {
+            // No thread to be had: this one counts it all.
         }
-#if defined(__SSE2__)
-        else if (n <= HalfChunk && readable >= HalfChunk)
-            AddMasked(p, n, HalfChunkMasks(p, n), questions);
-#endif
-        else if (n <= ChunkBytes)
-            AddMasked(p, n, ChunkMasks(p, n, readable), questions);
-        else
-            AddDataset(text.substr(first, n), questions);
-        first = last;
     }
+    addLetters(*this, all.first(here));
+    if (there.valid())
+        Add(there.get());
+
+    // A Latin list, the one that gets a bar, is spared the second pass.
+    if (OtherScriptLetters() > 0)
+        for (const TRun& run : runs)
+            AddCharacters(run.Text, run.Start, run.Ends, questions);
 }
 
-// The masks find a short dataset's TAB and its bytes beyond ASCII at once, and a side without such bytes is counted
-// without a look at each. Called for nearly every dataset, and so kept inside the loop.
-[[gnu::always_inline]] inline void TLetterCount::AddMasked(const char* p, std::size_t n, const TMasks& masks,
-                                                           bool questions)
+void TLetterCount::Add(const TLetterCount& other)
 {
-    // A kept dataset holds exactly one TAB.
-    const auto tab = static_cast<std::size_t>(std::countr_zero(masks.Tabs));
-    const std::uint64_t side = questions ? FirstBytes(tab) : FirstBytes(n) & ~FirstBytes(tab + 1);
-    std::uint64_t high = masks.High & side;
-    // The side's bytes lie together; std::popcount would be a call on processors without the instruction.
-    std::uint64_t characters = questions ? tab : n - tab - 1;
-    if (Encoding == TEncoding::Utf8 && (masks.Composing & side) != 0) {
-        AddSide(questions ? std::string_view(p, tab) : std::string_view(p + tab + 1, n - tab - 1));
-        return;
-    }
+    for (std::size_t code = 0; code < Low.size(); ++code)
+        Low[code] += other.Low[code];
+    for (const auto& [code, count] : other.High)
+        High[code] += count;
+    Characters += other.Characters;
+}
+
+// The chunk at p, which lies at in its run, of which inside holds text; its first two bytes can be read. Called for
+// every 64 bytes of the table, and so kept inside the loop.
+[[gnu::always_inline]] inline void TLetterCount::AddChunk(const char* p, std::size_t at, std::uint64_t inside,
+                                                          bool questions, std::uint64_t& inQuestion)
+{
+    const vocab::TByteChunk chunk(p);
+    const std::uint64_t tabs = chunk.Equal('\t');
+    const std::uint64_t question = QuestionBytes(Starts[at / ChunkBytes] | inQuestion, tabs);
+    inQuestion = question >> 63;
+    const std::uint64_t side = (questions ? question : ~(question | tabs)) & inside;
     const auto* u = reinterpret_cast<const unsigned char*>(p);
     if (Encoding == TEncoding::Windows1252) {
-        for (; high != 0; high &= high - 1)
-            ++Low[u[std::countr_zero(high)]];
-    } else {
-        // Below the composing lead bytes every sequence is a lead byte and one continuation byte. Whether a side
-        // holds one is hard to foresee, so the first is counted without a branch: a side without one counts code 0,
-        // which no letter has.
-        static constexpr unsigned char NoSequence[2] = {};
-        const int first = std::countr_zero(high | std::uint64_t{1} << 63);
-        const unsigned char* sequence = high != 0 ? u + first : NoSequence;
-        ++Low[(sequence[0] & 0x1Fu) << 6 | (sequence[1] & 0x3Fu)];
-        characters -= high != 0;
-        high &= ~(std::uint64_t{3} << first);
-        for (; high != 0; high &= ~(std::uint64_t{3} << std::countr_zero(high))) {
-            const int i = std::countr_zero(high);
-            ++Low[(u[i] & 0x1Fu) << 6 | (u[i + 1] & 0x3Fu)];
-            --characters;
-        }
-    }
-    Characters += characters;
-}
-
-void TLetterCount::AddDataset(std::string_view dataset, bool questions)
-{
-    const std::size_t tab = dataset.find('\t');
-    AddSide(questions ? dataset.substr(0, tab) : dataset.substr(tab + 1));
-}
-
-void TLetterCount::AddSide(std::string_view side)
-{
-    if (Encoding == TEncoding::Windows1252) {
-        for (const char byte : side)
-            if (static_cast<unsigned char>(byte) >= 0x80)
-                ++Low[static_cast<unsigned char>(byte)];
-        Characters += side.size();
+        for (std::uint64_t bits = chunk.High() & side; bits != 0; bits &= bits - 1)
+            ++Low[u[std::countr_zero(bits)]];
         return;
     }
+    std::uint64_t composing = 0;
+    if (chunk.AnyAtLeast(FirstComposingLead)) [[unlikely]] {
+        composing = chunk.AtLeast(FirstComposingLead) & side;
+        for (std::uint64_t bits = composing; bits != 0; bits &= bits - 1)
+            Composing.push_back(at + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+    // Valid UTF-8, so every lead is followed by the rest of its sequence. How many a chunk holds is hard to foresee,
+    // so the first two are counted without a branch (std::countr_zero has one): none counts code 0, which no letter
+    // has, read from the chunk's start.
+    std::uint64_t bits = chunk.Leads() & side & ~composing;
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t any = 0 - std::size_t{bits != 0};
+        ++Low[TwoByteCode(u + (__builtin_ctzll(bits | std::uint64_t{1} << 63) & any)) & any];
+        bits &= bits - 1;
+    }
+    for (; bits != 0; bits &= bits - 1)
+        ++Low[TwoByteCode(u + std::countr_zero(bits))];
+}
+
+// A run is taken 64 bytes at a time, however long its datasets: a dataset starts a question and its TAB ends it, so
+// the two marks tell every byte's side at once. The letters are counted from the chunk's masks; the rare side that
+// composition may change is counted again whole once the run is done.
+void TLetterCount::AddLetters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends,
+                              bool questions)
+{
+    // One word more than the text takes the end of the last dataset.
+    Starts.assign(text.size() / ChunkBytes + 1, 0);
+    Starts[0] = 1;
+    for (const std::uint32_t end : ends) {
+        const std::uint64_t at = end - start;
+        Starts[at / ChunkBytes] |= std::uint64_t{1} << at % ChunkBytes;
+    }
+    Composing.clear();
+    std::uint64_t inQuestion = 0;  // 1 while a question carries on from the chunk before
+    const std::size_t whole = text.size() - text.size() % ChunkBytes;
+    for (std::size_t at = 0; at < whole; at += ChunkBytes)
+        AddChunk(text.data() + at, at, ~std::uint64_t{0}, questions, inQuestion);
+    if (whole < text.size()) {
+        // A copy, so that nothing past the text is read.
+        char last[ChunkBytes] = {};
+        std::memcpy(last, text.data() + whole, text.size() - whole);
+        AddChunk(last, whole, FirstBytes(text.size() - whole), questions, inQuestion);
+    }
+
+    auto holding = ends.begin();
+    std::size_t recounted = 0;  // where the dataset counted again last ends
+    for (const std::size_t at : Composing) {
+        if (at < recounted)
+            continue;
+        holding = std::upper_bound(holding, ends.end(), start + at);
+        const std::uint64_t first = holding == ends.begin() ? start : *(holding - 1);
+        const std::string_view dataset = text.substr(first - start, *holding - first);
+        const std::size_t tab = dataset.find('\t');
+        Recount(questions ? dataset.substr(0, tab) : dataset.substr(tab + 1));
+        recounted = *holding - start;
+    }
+}
+
+// Takes back what the chunks counted of a side and counts it composed.
+void TLetterCount::Recount(std::string_view side)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(side.data());
+    for (std::size_t i = 0; i < side.size(); ++i)
+        if (u[i] >= 0xC0 && u[i] < FirstComposingLead)
+            --Low[TwoByteCode(u + i)];
+    CountLetters(side);
+}
+
+void TLetterCount::CountLetters(std::string_view side)
+{
     std::string composed;
     if (!IsComposed(side)) {
         composed = Composed(side);
@@ -179,9 +209,30 @@ void TLetterCount::AddSide(std::string_view side)
     for (std::int32_t i = 0; i < length;) {
         UChar32 code = 0;
         U8_NEXT(side.data(), i, length, code);
-        ++Characters;
         if (code >= 0x80)
             Count(static_cast<char32_t>(code));
+    }
+}
+
+// Dataset by dataset: a list that gets here gets no bar, or few letters in it.
+void TLetterCount::AddCharacters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends,
+                                 bool questions)
+{
+    std::uint64_t first = start;
+    for (const std::uint32_t end : ends) {
+        const std::string_view dataset = text.substr(first - start, end - first);
+        first = end;
+        if (dataset.empty())
+            continue;  // an invalid line
+        const std::size_t tab = dataset.find('\t');
+        std::string_view side = questions ? dataset.substr(0, tab) : dataset.substr(tab + 1);
+        std::string composed;
+        if (!IsComposed(side)) {
+            composed = Composed(side);
+            side = composed;
+        }
+        Characters += static_cast<std::uint64_t>(
+            std::ranges::count_if(side, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80; }));
     }
 }
 
@@ -193,22 +244,31 @@ void TLetterCount::Count(char32_t character)
         ++High[character];
 }
 
-std::vector<std::string> TLetterCount::Letters() const
+std::vector<std::pair<char32_t, std::uint64_t>> TLetterCount::Found() const
 {
     std::vector<std::pair<char32_t, std::uint64_t>> found;
     for (char32_t code = 0x80; code < Low.size(); ++code)
         if (Low[code] > 0)
             found.emplace_back(code, Low[code]);
     found.insert(found.end(), High.begin(), High.end());
+    return found;
+}
 
-    std::uint64_t otherScript = 0;
+std::uint64_t TLetterCount::OtherScriptLetters() const
+{
+    std::uint64_t letters = 0;
     if (Encoding == TEncoding::Utf8)
-        for (const auto& [code, count] : found)
+        for (const auto& [code, count] : Found())
             if (OtherScript(code))
-                otherScript += count;
-    if (2 * otherScript > Characters)
-        return {};
+                letters += count;
+    return letters;
+}
 
+std::vector<std::string> TLetterCount::Letters() const
+{
+    if (2 * OtherScriptLetters() > Characters)
+        return {};
+    std::vector<std::pair<char32_t, std::uint64_t>> found = Found();
     std::erase_if(found, [this](const auto& entry) { return !Visible(entry.first, Encoding); });
     std::ranges::sort(found, [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;

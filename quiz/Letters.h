@@ -19,21 +19,21 @@ using vocab::TEncoding;
 // More would make the bar the whole alphabet of a script, which its own keyboard layout types better.
 inline constexpr std::size_t MaxLetters = 24;
 
+// A table with more text than this has its letters counted on two threads, half of it each; a smaller one is
+// counted sooner than a thread starts.
+inline constexpr std::uint64_t TwoThreadText = std::uint64_t{8} << 20;
+
 // Counts the characters on one side of datasets, each one beyond ASCII on its own, composed (NFC).
 class TLetterCount {
 public:
-    // What a dataset of at most 64 bytes holds where, a bit a byte.
-    struct TMasks {
-        std::uint64_t Tabs = 0;
-        std::uint64_t High = 0;       // beyond ASCII
-        std::uint64_t Composing = 0;  // the bytes that begin a character composition may change
-    };
+    explicit TLetterCount(TEncoding encoding, std::uint64_t twoThreadText = TwoThreadText)
+        : Encoding(encoding), TwoThreads(twoThreadText)
+    {
+    }
 
-    explicit TLetterCount(TEncoding encoding) : Encoding(encoding) {}
-
-    // Every dataset's question side, or else its solution side, in one pass over the table's memory.
+    // Every dataset's question side, or else its solution side: one pass over the table's memory, and a second one
+    // when the sides hold letters of scripts other than Latin, to weigh them against all characters.
     void AddTable(const vocab::TTxtTable& table, bool questions);
-    void AddSide(std::string_view side);
 
     // The characters beyond ASCII that can be seen, most frequent first and the lower code first among equals, at
     // most MaxLetters, each as bytes in the encoding. None when letters of scripts other than Latin make up more
@@ -41,16 +41,27 @@ public:
     std::vector<std::string> Letters() const;
 
 private:
-    void AddRun(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends, bool questions);
-    void AddMasked(const char* p, std::size_t n, const TMasks& masks, bool questions);
-    void AddDataset(std::string_view dataset, bool questions);
+    void AddChunk(const char* p, std::size_t at, std::uint64_t inside, bool questions, std::uint64_t& inQuestion);
+    void AddLetters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends, bool questions);
+    void AddCharacters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends, bool questions);
+    void Add(const TLetterCount& other);
+    void Recount(std::string_view side);
+    void CountLetters(std::string_view side);
     void Count(char32_t character);
+    // The characters beyond ASCII counted, with their counts.
+    std::vector<std::pair<char32_t, std::uint64_t>> Found() const;
+    std::uint64_t OtherScriptLetters() const;
 
     TEncoding Encoding;
-    std::uint64_t Characters = 0;
+    std::uint64_t TwoThreads;
     // By code point, or by byte in Windows-1252; the codes below U+0800 are most of what a Latin list holds.
     std::array<std::uint64_t, 0x800> Low{};
     std::unordered_map<char32_t, std::uint64_t> High;
+    std::uint64_t Characters = 0;  // counted only where there are letters of other scripts
+    // Kept between runs so that a run costs no allocation: where the run's datasets start, a bit a byte, and where
+    // in it lie characters that composition may change.
+    std::vector<std::uint64_t> Starts;
+    std::vector<std::size_t> Composing;
 };
 
 // The bar's letters for a quiz that expects the question side, or else the solution side, of the table.

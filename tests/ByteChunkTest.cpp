@@ -41,6 +41,7 @@ void ExpectAnswers(const std::string& bytes, const char* name)
         EXPECT_EQ(chunk.AnyAtLeast(byte), expected.AtLeast != 0) << name << " byte " << c;
     }
     EXPECT_EQ(chunk.High(), Expected(bytes, 0x80).AtLeast) << name;
+    EXPECT_EQ(chunk.Leads(), Expected(bytes, 0xC0).AtLeast) << name;
 }
 
 }  // namespace

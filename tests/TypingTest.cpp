@@ -2,6 +2,10 @@
 // the answer box, and what a hint leaves. The quiz's use of them is in LearnTest.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "TestSupport.h"
 #include "quiz/Canonical.h"
 #include "quiz/Letters.h"
@@ -157,6 +161,9 @@ TEST(FindLetters, OffersTheAnswersOwnLettersMostFrequentFirst)
         {"Cyrillic answers", "house\t\u0434\u043E\u043C\r\ncat\t\u043A\u043E\u0442\r\n", false, {}},
         {"Greek answers", "house\t\u03C3\u03C0\u03AF\u03C4\u03B9\r\n", false, {}},
         {"Chinese answers", "cat\t\u732B\r\n", false, {}},
+        {"a decomposed letter of another script is one character", "a\t\u0438\u0306\r\n", false, {}},
+        {"an empty question", "\t\u00E9\r\n\u00F1\tn\r\n", true, {"\u00F1"}},
+        {"an empty answer", "\u00F1\t\r\nn\t\u00E9\r\n", false, {"\u00E9"}},
         {"a Cyrillic word among Latin ones",
          "a\tHaus\r\nb\tBaum\r\nc\tStein\r\nd\t\u0434\u043E\u043C\r\n",
          false,
@@ -176,6 +183,76 @@ TEST(FindLetters, OffersTheAnswersOwnLettersMostFrequentFirst)
     for (const TLetterCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(LettersOf(dir, c.File, c.Questions), c.Letters);
+    }
+}
+
+namespace {
+
+// The letters as the table hands out its datasets one at a time: each side composed and split into characters, the
+// ones beyond ASCII counted, most frequent first and the lower code first among equals. Only for characters that are
+// visible letters of the Latin script or of none, and fewer than the cap.
+std::vector<std::string> LettersOneByOne(vocab::TTxtTable& table, bool questions)
+{
+    std::map<std::string, std::uint64_t> counts;
+    for (std::int64_t i = 0; i < table.Count; ++i) {
+        table.GotoDataset(i);
+        std::string side(questions ? table.GetQuestion() : table.GetSolution());
+        if (table.Encoding == TEncoding::Utf8)
+            side = Composed(side);
+        for (const std::string_view character : SplitCharacters(side, table.Encoding))
+            if (static_cast<unsigned char>(character[0]) >= 0x80)
+                ++counts[std::string(character)];
+    }
+    std::vector<std::pair<std::string, std::uint64_t>> found(counts.begin(), counts.end());
+    std::ranges::stable_sort(found, [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::string> letters;
+    for (const auto& entry : found)
+        letters.push_back(entry.first);
+    return letters;
+}
+
+}  // namespace
+
+// Random lines of every shape the pass must tell apart: letters on both sides of TABs and across 64-byte chunks,
+// decomposed letters, three-byte characters, empty sides, invalid lines, sides cut at 255 bytes, in tables of more
+// than one block, counted on one thread and on two.
+TEST(FindLetters, CountsWhatTheDatasetsHoldOneByOne)
+{
+    struct TAlphabet {
+        TEncoding Encoding;
+        std::vector<std::string> Pieces;
+    };
+    const std::vector<TAlphabet> alphabets{
+        {TEncoding::Utf8,
+         {"a", "b", "x", " ", "\u00E4", "\u00DF", "\u00E9", "\u00F1", "\u00C4", "u\u0308", "a\u0308", "\u20AC",
+          "\u1E9E", "\u00FC"}},
+        {TEncoding::Windows1252, {"a", "b", "x", " ", "\xE4", "\xDF", "\xE9", "\x80", "\xC4"}},
+    };
+    std::mt19937 random(28);
+    TTempDir dir;
+    for (const TAlphabet& alphabet : alphabets) {
+        std::string bytes;
+        while (bytes.size() < 3 * vocab::TTextBlocks::BlockSize / 2) {
+            const auto piece = [&] { return alphabet.Pieces[random() % alphabet.Pieces.size()]; };
+            const std::size_t length = random() % 8 == 0 ? 100 + random() % 200 : 1 + random() % 24;
+            std::string side[2];
+            for (std::string& text : side)
+                for (std::size_t n = random() % 2 == 0 ? 0 : random() % length + 1; text.size() < n;)
+                    text += piece();
+            const int tabs = random() % 20 == 0 ? static_cast<int>(random() % 2) * 2 : 1;
+            bytes += side[0] + std::string(static_cast<std::size_t>(tabs), '\t') + side[1] + "\r\n";
+        }
+        vocab::TTxtTable table;
+        ASSERT_EQ(table.LoadTable(dir.Write("random.txt", bytes)).Status, vocab::TLoadStatus::Loaded);
+        ASSERT_EQ(table.Encoding, alphabet.Encoding);
+        for (const bool questions : {true, false}) {
+            SCOPED_TRACE(questions ? "questions" : "answers");
+            const std::vector<std::string> expected = LettersOneByOne(table, questions);
+            EXPECT_EQ(FindLetters(table, questions), expected);
+            TLetterCount onTwoThreads(table.Encoding, 0);
+            onTwoThreads.AddTable(table, questions);
+            EXPECT_EQ(onTwoThreads.Letters(), expected) << "on two threads";
+        }
     }
 }
 

@@ -34,6 +34,7 @@ public:
         return Gather([c](unsigned char b) { return b >= c; });
     }
     std::uint64_t High() const { return AtLeast(0x80); }
+    std::uint64_t Leads() const { return AtLeast(0xC0); }
     bool AnyEqual(unsigned char c) const { return Equal(c) != 0; }
     bool AnyAtLeast(unsigned char c) const { return AtLeast(c) != 0; }
 
@@ -68,6 +69,11 @@ public:
     std::uint64_t High() const
     {
         return Gather([](__m128i v) { return v; });
+    }
+    // The bytes from 0xC0 up, which lead a UTF-8 sequence of two bytes or more: both top bits set.
+    std::uint64_t Leads() const
+    {
+        return Gather([](__m128i v) { return _mm_and_si128(v, _mm_add_epi8(v, v)); });
     }
     // Whether any byte is c, or at least c: one test of all 64 bytes, cheaper than the mask where a rare byte is
     // looked for.
