@@ -83,17 +83,26 @@ void Load(benchmark::State& state, const std::string& path)
 // The load of a check's start: the table, then the pass that finds the letters of its answers for the bar.
 void LoadWithLetters(benchmark::State& state, const std::string& path)
 {
+    using TClock = std::chrono::steady_clock;
+    std::chrono::duration<double> load{};
+    std::chrono::duration<double> letters{};
     for (auto _ : state) {
         vocab::TTxtTable table;
+        const auto start = TClock::now();
         if (!Loaded(state, table, path))
             return;
-        const std::vector<std::string> letters = quiz::FindLetters(table, false);
-        if (letters.empty()) {
+        const auto loaded = TClock::now();
+        const std::vector<std::string> found = quiz::FindLetters(table, false);
+        letters += TClock::now() - loaded;
+        load += loaded - start;
+        if (found.empty()) {
             state.SkipWithError("no letters found");
             return;
         }
-        benchmark::DoNotOptimize(letters.data());
+        benchmark::DoNotOptimize(found.data());
     }
+    state.counters[LoadSeconds] = benchmark::Counter(load.count(), benchmark::Counter::kAvgIterations);
+    state.counters[LettersSeconds] = benchmark::Counter(letters.count(), benchmark::Counter::kAvgIterations);
 }
 
 // The window as the quiz sees it, minus the drawing: it opens the one file and always types

@@ -17,7 +17,11 @@ std::int64_t FloorLoad(const std::string& path, std::vector<std::uint32_t>* ends
 void RegisterLoad(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 void RegisterFloor(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 // "LoadWithLetters/<label>": the same load followed by the pass that finds the letters of the answers for the bar
-// under the answer box, as a quiz's start does.
+// under the answer box, as a quiz's start does, with the seconds per iteration of each (counters LoadSeconds and
+// LettersSeconds): timing both in the same iterations pairs them against changes in the machine's speed, which
+// move two separate benchmarks' medians by more than the pass costs.
+inline constexpr const char* LoadSeconds = "LoadSeconds";
+inline constexpr const char* LettersSeconds = "LettersSeconds";
 void RegisterLoadWithLetters(const std::string& label, const std::string& path, int repetitions, double minSeconds);
 
 // "RightAnswers": a check over the whole file through the quiz, with the seconds per right answer

@@ -225,24 +225,41 @@ void PrintTable(const std::vector<TFigure>& figures, bool judged)
         std::cout << "Smoke run on the smallest input: figures not judged\n";
 }
 
-// The ratio of each run's two blocks of answers, so that a change in the machine's load between
-// runs cancels out; the median of those.
+// The median of each repetition's own ratio of two times taken in it, so that a change in the machine's speed
+// between repetitions cancels out.
+TFigure PairedRatio(std::string name, const std::vector<double>& values, const std::vector<double>& floors,
+                    double target, const std::string& floorName)
+{
+    TFigure figure{std::move(name), "not measured", std::nullopt, "x", target};
+    if (values.empty() || values.size() != floors.size() || std::ranges::find(floors, 0.0) != floors.end())
+        return figure;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ratios.push_back(values[i] / floors[i]);
+    figure.Value = Median(ratios);
+    figure.Measured = Duration(Median(values)) + " vs " + floorName + Duration(Median(floors)) + ", medians";
+    return figure;
+}
+
 TFigure AnswerFigure(const TTimeCollector& times, const TSettings& settings)
 {
     const std::int64_t last = settings.LargeLines - 1;
-    TFigure figure{"Right answer reaching datasets " + Grouped(last - settings.AnswersTimed + 1) + "-" + Grouped(last) +
-                       ", vs 1-" + Grouped(settings.AnswersTimed),
-                   "not measured", std::nullopt, "x", 1.2};
-    const std::vector<double> atStart = times.Counter("RightAnswers", AtStart);
-    const std::vector<double> atEnd = times.Counter("RightAnswers", AtEnd);
-    if (atStart.empty())
-        return figure;
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < atStart.size(); ++i)
-        ratios.push_back(atEnd[i] / atStart[i]);
-    figure.Value = Median(ratios);
-    figure.Measured = Duration(Median(atEnd)) + " vs " + Duration(Median(atStart)) + ", medians";
-    return figure;
+    return PairedRatio("Right answer reaching datasets " + Grouped(last - settings.AnswersTimed + 1) + "-" +
+                           Grouped(last) + ", vs 1-" + Grouped(settings.AnswersTimed),
+                       times.Counter("RightAnswers", AtEnd), times.Counter("RightAnswers", AtStart), 1.2, "");
+}
+
+// The load and the pass of the same iterations, against the load alone.
+TFigure LettersFigure(const TTimeCollector& times, const std::string& label)
+{
+    const std::string name = "LoadWithLetters/" + label;
+    const std::vector<double> loads = times.Counter(name, LoadSeconds);
+    std::vector<double> withLetters = times.Counter(name, LettersSeconds);
+    if (withLetters.size() == loads.size())
+        for (std::size_t i = 0; i < loads.size(); ++i)
+            withLetters[i] += loads[i];
+    return PairedRatio("Load " + label + " and find the letters of their answers", withLetters, loads, 1.05,
+                       "load alone ");
 }
 
 constexpr const char* LargeWrong = "large";
@@ -445,9 +462,7 @@ int Run(const TSettings& settings)
                              Grouped(settings.AnswersBeforeMemory);
     }
     figures.push_back(answering);
-    figures.push_back(Ratio("Load " + loadSizes.front().Label + " and find the letters of their answers",
-                            times.MedianOf("LoadWithLetters/" + loadSizes.front().Label),
-                            times.MedianOf("Load/" + loadSizes.front().Label), 1.05, Duration, "load alone"));
+    figures.push_back(LettersFigure(times, loadSizes.front().Label));
     for (TFigure& figure : WrongAnswerFigures(times, settings))
         figures.push_back(std::move(figure));
     PrintTable(figures, !settings.Smoke);
