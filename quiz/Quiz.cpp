@@ -202,9 +202,15 @@ std::string TQuiz::NearMiss(std::string_view solution, const std::vector<TTypedC
     if (text.empty() || typed.size() > MaxComparedCharacters)
         return {};
     const std::int64_t asked = Table_.Current;
-    const auto answerOf = [this](std::int64_t i) {
+    // What was typed is composed, so an answer the file stores decomposed is looked at composed.
+    std::string composed;
+    const auto answerOf = [this, &composed](std::int64_t i) -> std::string_view {
         Table_.GotoDataset(i);
-        return ExpectedSolution();
+        const std::string_view answer = ExpectedSolution();
+        if (Table_.Encoding != TEncoding::Utf8 || IsComposed(answer))
+            return answer;
+        composed = Composed(answer);
+        return composed;
     };
     std::string said;
     if (const std::optional<std::int64_t> other = OtherAnswers.Find(Table_.Count, answerOf, text)) {

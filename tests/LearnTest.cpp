@@ -174,6 +174,12 @@ TEST_F(LearnTest, AnAnswerToAnotherLineNamesItsQuestion)
     EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "That is the answer to: Baum");
     Answer("Haus");
     EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "");
+
+    // The typing is composed; an answer stored decomposed is found all the same.
+    Quiz.SetReverse(false);
+    StartCheck("house\tHaus\r\nbridge\tBru\u0308cke\r\n");
+    Answer("Br\u00FCcke");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "That is the answer to: bridge");
 }
 
 TEST(AnswerIndex, FindsEveryAnswerOfALargeTableAndNothingElse)
