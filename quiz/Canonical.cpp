@@ -11,9 +11,7 @@ namespace quiz {
 namespace {
 
 // The first code point that composition can change or join to the one before it; below it every text is composed.
-// Its UTF-8 sequences begin with this byte or a higher one.
 constexpr char16_t FirstComposing = 0x0300;
-constexpr unsigned char FirstComposingLead = 0xCC;
 
 // ICU's own instance, alive as long as the program; nothing when its data cannot be had, and then nothing is
 // composed.

@@ -11,6 +11,9 @@ namespace quiz {
 
 using vocab::TEncoding;
 
+// UTF-8 below U+0300, which composition never changes, holds no byte from this one up.
+inline constexpr unsigned char FirstComposingLead = 0xCC;
+
 // Whether composing would leave the UTF-8 text as it is. Text below U+0300 is answered without a look-up.
 bool IsComposed(std::string_view utf8);
 std::string Composed(std::string_view utf8);

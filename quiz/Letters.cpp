@@ -20,9 +20,6 @@ namespace {
 using vocab::ChunkBytes;
 using vocab::FirstBytes;
 
-// Below it UTF-8 holds two-byte sequences only, none of which composition changes.
-constexpr unsigned char FirstComposingLead = 0xCC;
-
 // The bytes Windows-1252 leaves unassigned; shown as control characters, they cannot be seen on a button.
 constexpr std::array<unsigned char, 5> Unassigned1252 = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
 
@@ -200,15 +197,11 @@ void TLetterCount::Recount(std::string_view side)
 
 void TLetterCount::CountLetters(std::string_view side)
 {
-    std::string composed;
-    if (!IsComposed(side)) {
-        composed = Composed(side);
-        side = composed;
-    }
-    const auto length = static_cast<std::int32_t>(side.size());
+    const std::string composed = Composed(side);
+    const auto length = static_cast<std::int32_t>(composed.size());
     for (std::int32_t i = 0; i < length;) {
         UChar32 code = 0;
-        U8_NEXT(side.data(), i, length, code);
+        U8_NEXT(composed.data(), i, length, code);
         if (code >= 0x80)
             Count(static_cast<char32_t>(code));
     }
@@ -225,12 +218,7 @@ void TLetterCount::AddCharacters(std::string_view text, std::uint64_t start, std
         if (dataset.empty())
             continue;  // an invalid line
         const std::size_t tab = dataset.find('\t');
-        std::string_view side = questions ? dataset.substr(0, tab) : dataset.substr(tab + 1);
-        std::string composed;
-        if (!IsComposed(side)) {
-            composed = Composed(side);
-            side = composed;
-        }
+        const std::string side = Composed(questions ? dataset.substr(0, tab) : dataset.substr(tab + 1));
         Characters += static_cast<std::uint64_t>(
             std::ranges::count_if(side, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80; }));
     }

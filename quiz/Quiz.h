@@ -69,7 +69,6 @@ public:
     std::int64_t QuestionNo() const { return QuestionNo_; }
     std::int64_t CorrectCount() const { return CorrectCount_; }
     std::int64_t FailCount() const { return FailCount_; }
-    bool Hinted() const { return Hinted_; }
 
     static std::uint64_t ClockSeed();
 

@@ -575,8 +575,7 @@ void TTxtTable::ForEachRun(const TRunVisitor& visit) const
     std::uint64_t previousEnd = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(Count);) {
         const std::uint64_t end = Ends[i];
-        const std::uint64_t start =
-            end == previousEnd ? previousEnd : std::max(previousEnd, TTextBlocks::BlockStart(end - 1));
+        const std::uint64_t start = TTextBlocks::DatasetStart(previousEnd, end);
         // A run ends with its block, and with the chunk of ends that holds its first.
         const std::span<const std::uint32_t> rest = Ends.RestOfChunk(i);
         const std::uint64_t blockEnd = TTextBlocks::BlockStart(start) + TTextBlocks::BlockSize;
@@ -643,7 +642,7 @@ std::string_view TTextBlocks::Dataset(std::uint64_t previousEnd, std::uint64_t e
 {
     if (end == previousEnd)
         return {};
-    return Between(std::max(previousEnd, BlockStart(end - 1)), end);
+    return Between(DatasetStart(previousEnd, end), end);
 }
 
 void TTextBlocks::Fit()

@@ -93,7 +93,11 @@ public:
     static std::uint64_t BlockStart(std::uint64_t position) { return position / BlockSize * BlockSize; }
     // The bytes from start to end, both in the block that holds start.
     std::string_view Between(std::uint64_t start, std::uint64_t end) const;
-    // A dataset's bytes: from where the one before it ends, or the start of its own block if that comes later.
+    // Where a dataset's bytes begin: where the one before it ends, or the start of its own block if that comes later.
+    static std::uint64_t DatasetStart(std::uint64_t previousEnd, std::uint64_t end)
+    {
+        return end == previousEnd ? previousEnd : std::max(previousEnd, BlockStart(end - 1));
+    }
     std::string_view Dataset(std::uint64_t previousEnd, std::uint64_t end) const;
     char* At(std::uint64_t position) { return Blocks[position / BlockSize].get() + position % BlockSize; }
     // Gives back the room the last block did not use.
