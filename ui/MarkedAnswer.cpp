@@ -75,17 +75,18 @@ void WalkAnswer(const quiz::TMarkedAnswer& answer, const TAnswerWalker& walker)
 }
 
 // A line breaks between words only; a word far longer than any line (a long paste, a missing chemical name) may
-// break anywhere past its first characters, or it would run past the message's edge.
+// break anywhere past its first characters, or it would run past the message's edge: before any character but a mark,
+// which belongs to the letter before it. The pieces come a character at a time, so the break goes before, not after.
 class TLongWordBreaks {
 public:
     QString Add(const QString& piece)
     {
         QString shown;
-        for (const QChar character : piece) {
-            shown += character;
-            Length = character.isSpace() ? 0 : Length + 1;
-            if (Length > LongWord && !character.isHighSurrogate())
+        for (const char32_t character : piece.toUcs4()) {
+            if (Length >= LongWord && !QChar::isSpace(character) && !QChar::isMark(character))
                 shown += QChar(0x200B);
+            shown += QString::fromUcs4(&character, 1);
+            Length = QChar::isSpace(character) ? 0 : Length + 1;
         }
         return shown;
     }
@@ -95,8 +96,9 @@ private:
     int Length = 0;
 };
 
-// Missing characters are bracketed, so that more than their colour sets them apart, and grey, halfway between
-// the text and its background, so that they read as absent; what cannot be seen is drawn as a differing one is.
+// Missing characters are bracketed, so that more than their colour sets them apart, and grey, between the text and
+// its background but nearer the text, so that they read as absent yet stay legible; what cannot be seen is drawn as a
+// differing one is.
 QString MissingHtml(const QString& missing, TLongWordBreaks& breaks)
 {
     const QPalette palette = QGuiApplication::palette();

@@ -130,6 +130,17 @@ TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
     }
 }
 
+// A run far longer than a line may break between its letters, never between a letter and the mark on it.
+TEST(MarkedAnswer, ALongRunBreaksBetweenLettersOnly)
+{
+    std::u32string typed;
+    for (int i = 0; i < 50; ++i)
+        typed += U"e\u0301";
+    const QString html = ui::MarkedAnswerHtml({typed, {}});
+    EXPECT_TRUE(html.contains(QChar(0x200B))) << "a run of 100 characters may break";
+    EXPECT_FALSE(html.contains(QStringLiteral("\u200B\u0301"))) << "a mark stays with its letter";
+}
+
 TEST_F(AskTest, AWrongAnswerShowsWhatWasTypedUnderTheSolution)
 {
     Start("Abfragen1", Write("words.txt", Words));
