@@ -17,11 +17,7 @@ const QString DottedCircle = QStringLiteral("\u25CC");
 // A combining mark shows on the dotted circle, as in a list of marks; alone it would sit on nothing.
 QString Shown(const QString& letter)
 {
-    const char32_t code = letter.toUcs4().value(0);
-    const QChar::Category category = QChar::category(code);
-    const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-                      category == QChar::Mark_Enclosing;
-    return mark ? DottedCircle + letter : letter;
+    return QChar::isMark(letter.toUcs4().value(0)) ? DottedCircle + letter : letter;
 }
 
 }  // namespace
@@ -41,9 +37,7 @@ TLetterBar::TLetterBar(QWidget* parent, QLineEdit& answerBox) : QWidget(parent),
 
 void TLetterBar::SetLetters(const QStringList& letters)
 {
-    Letters = letters;
-    for (QToolButton* button : Buttons)
-        delete button;
+    qDeleteAll(Buttons);
     Buttons.clear();
     auto* grid = static_cast<QGridLayout*>(layout());
     for (int i = 0; i < letters.size(); ++i) {
@@ -66,8 +60,6 @@ void TLetterBar::SetLetters(const QStringList& letters)
         Buttons.push_back(button);
     }
     setVisible(!letters.isEmpty());
-    grid->activate();
-    adjustSize();
 }
 
 void TLetterBar::Type(const QString& letter)
@@ -86,8 +78,8 @@ bool TLetterBar::eventFilter(QObject* watched, QEvent* event)
         const int index = key->key() - Qt::Key_1;
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (modifiers == Qt::ControlModifier && index >= 0 && index < ShortcutCount) {
-            if (index < Letters.size())
-                Type(Letters[index]);
+            if (index < std::ssize(Buttons))
+                Buttons[static_cast<std::size_t>(index)]->click();
             return true;
         }
     }

@@ -1,6 +1,6 @@
-// A row of buttons under the answer box, one for each character beyond ASCII that the quiz's answers use, for a
-// learner whose keyboard lacks them: a click or Ctrl+1 ... Ctrl+9 types one at the cursor, and the answer box
-// keeps the focus.
+// Buttons under the answer box, at most two rows of twelve, for the characters beyond ASCII that the quiz's answers
+// use most (quiz::FindLetters chooses them), for a learner whose keyboard lacks them: a click or Ctrl+1 ... Ctrl+9
+// types one at the cursor, and the answer box keeps the focus.
 #pragma once
 
 #include <QStringList>
@@ -28,7 +28,6 @@ private:
     void Type(const QString& letter);
 
     QLineEdit& AnswerBox;
-    QStringList Letters;
     std::vector<QToolButton*> Buttons;
 };
 

@@ -32,7 +32,6 @@ class TAccessibility;
 class TCommandHold;
 class TLetterBar;
 class TMessageBox;
-class TReaderPacing;
 class TWrapLabel;
 
 // TAsk: the window that asks. Its widgets keep the names of the original design, half German: see the glossary in
