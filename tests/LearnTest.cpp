@@ -15,22 +15,9 @@ using testing_support::OffsetLoad;
 using testing_support::Repeated;
 using testing_support::TDrill;
 using testing_support::TMessage;
+using testing_support::TypedCharacters;
 
 namespace {
-
-// The typed text as the window hands it on: UTF-8 decoded into code points, each encoded as the file is.
-std::vector<TTypedCharacter> TypedUtf8(std::string_view text)
-{
-    std::vector<TTypedCharacter> typed;
-    for (const std::string_view character : SplitCharacters(text, TEncoding::Utf8)) {
-        const auto lead = static_cast<unsigned char>(character[0]);
-        char32_t code = character.size() == 1 ? lead : lead & (0x7F >> character.size());
-        for (const char next : character.substr(1))
-            code = code << 6 | (static_cast<unsigned char>(next) & 0x3F);
-        typed.push_back({code, std::string(character)});
-    }
-    return typed;
-}
 
 struct TMarkCase {
     const char* Name;
@@ -74,7 +61,7 @@ TEST(MarkAnswer, MarksOnlyTheCharactersThatDiffer)
     };
     for (const TMarkCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TMarkedAnswer answer = MarkAnswer(c.Solution, TEncoding::Utf8, TypedUtf8(c.Typed));
+        const TMarkedAnswer answer = MarkAnswer(c.Solution, TEncoding::Utf8, TypedCharacters(c.Typed, TEncoding::Utf8));
         EXPECT_EQ(answer.Differing, c.Differing);
         EXPECT_EQ(answer.Typed.size(), SplitCharacters(c.Typed, TEncoding::Utf8).size());
         EXPECT_FALSE(answer.Cut);
@@ -94,7 +81,7 @@ TEST(MarkAnswer, ComparesInTheFilesEncoding)
 
 TEST(MarkAnswer, ALongAnswerIsCutAtTheComparedLength)
 {
-    const TMarkedAnswer answer = MarkAnswer("a", TEncoding::Utf8, TypedUtf8(Repeated("a", 100000)));
+    const TMarkedAnswer answer = MarkAnswer("a", TEncoding::Utf8, TypedCharacters(Repeated("a", 100000), TEncoding::Utf8));
     EXPECT_TRUE(answer.Cut);
     EXPECT_EQ(answer.Typed.size(), MaxComparedCharacters);
     EXPECT_EQ(answer.Differing, (std::vector<TMarkedRange>{{1, MaxComparedCharacters, ""}}));
@@ -141,7 +128,7 @@ TEST(NearMissKind, NamesOnlyWhatAloneDiffers)
     };
     for (const TNearMissCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(NearMissKind(c.Solution, c.Encoding, TypedUtf8(c.Typed)), c.Said);
+        EXPECT_EQ(NearMissKind(c.Solution, c.Encoding, TypedCharacters(c.Typed, TEncoding::Utf8)), c.Said);
     }
 }
 
@@ -279,7 +266,7 @@ TEST_F(LearnTest, AnExamsMistakesAreRepeatedInTheOrderAsked)
         const bool right = k != 2 && k != 5 && k != 9;
         if (!right)
             missed.push_back(Question());
-        Answer(right ? testing_support::NumberedSolution(Question()) : "wrong");
+        AnswerNumbered(right);
     }
     ASSERT_TRUE(View.RepeatEnabled);
     Quiz.RepeatMistakes();
@@ -288,7 +275,7 @@ TEST_F(LearnTest, AnExamsMistakesAreRepeatedInTheOrderAsked)
     std::vector<std::string> asked;
     while (Quiz.Table().TableLoaded()) {
         asked.push_back(Question());
-        Answer(testing_support::NumberedSolution(Question()));
+        AnswerNumbered(true);
     }
     EXPECT_EQ(asked, missed);
     EXPECT_EQ(View.Messages.back().Text, "You have finished your check with 100% correct answers.");
@@ -364,12 +351,13 @@ TEST_F(LearnTest, ADecomposedListIsJudgedByWhatItShows)
     };
     // A side keeps 255 bytes: here the cut falls between the letter and its combining mark, which is dropped, so
     // that the solution shown and judged is the bare letter.
-    const std::string cutBeforeMark = "q\t" + Repeated("x", 254) + "e\u0301\r\n";
+    const std::string bareStart = Repeated("x", vocab::MaxSideLength - 1);
+    const std::string cutBeforeMark = "q\t" + bareStart + "e\u0301\r\n";
     const std::vector<TCase> cases{
         {"typed composed", "peanuts\tErdnu\u0308sse\r\n", "Erdn\u00FCsse", true},
         {"typed decomposed", "peanuts\tErdn\u00FCsse\r\n", "Erdnu\u0308sse", true},
-        {"cut before the mark, the bare letter", cutBeforeMark, Repeated("x", 254) + "e", true},
-        {"cut before the mark, the letter with it", cutBeforeMark, Repeated("x", 254) + "\u00E9", false},
+        {"cut before the mark, the bare letter", cutBeforeMark, bareStart + "e", true},
+        {"cut before the mark, the letter with it", cutBeforeMark, bareStart + "\u00E9", false},
         {"Windows-1252 as before", "coffee\tcaf\xE9\r\n", "caf\xE9", true},
     };
     for (const TCase& c : cases) {
@@ -378,7 +366,7 @@ TEST_F(LearnTest, ADecomposedListIsJudgedByWhatItShows)
         StartCheck(c.File);
         Answer(c.Typed);
         EXPECT_EQ(Quiz.CorrectCount(), c.Right ? 1 : 0);
-        EXPECT_EQ(View.Messages.empty(), false);
+        ASSERT_FALSE(View.Messages.empty());
         EXPECT_EQ(View.Messages.front().Text.starts_with("Solution : "), !c.Right);
     }
 }
@@ -445,6 +433,6 @@ TEST_F(LearnTest, AnExamGivesNoHint)
     View.Answer = "";
     Quiz.Hint();
     EXPECT_EQ(View.Answer, "");
-    Answer(testing_support::NumberedSolution(View.Text(TDisplay::Deutsch)));
+    AnswerNumbered(true);
     EXPECT_EQ(Quiz.CorrectCount(), 1);
 }

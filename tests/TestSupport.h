@@ -62,6 +62,24 @@ inline std::string NumberedDatasets(int count)
 
 inline std::string NumberedSolution(std::string_view question) { return "s" + std::string(question.substr(1)); }
 
+// Text, in the file's encoding, as the window hands its characters on: each one's code point and its bytes. A
+// Windows-1252 byte stands for the code point of its own number.
+inline std::vector<quiz::TTypedCharacter> TypedCharacters(std::string_view text, quiz::TEncoding encoding,
+                                                          std::size_t limit = std::string_view::npos)
+{
+    std::vector<quiz::TTypedCharacter> typed;
+    for (const std::string_view character : quiz::SplitCharacters(text, encoding)) {
+        if (typed.size() == limit)
+            break;
+        const auto lead = static_cast<unsigned char>(character[0]);
+        char32_t code = character.size() == 1 ? lead : lead & (0x7F >> character.size());
+        for (const char next : character.substr(1))
+            code = code << 6 | (static_cast<unsigned char>(next) & 0x3F);
+        typed.push_back({code, std::string(character)});
+    }
+    return typed;
+}
+
 // Where the window shows each kind of message (TMessage::Dx).
 constexpr int OffsetLoad = 130;
 constexpr int OffsetCheckSolution = 170;
@@ -103,23 +121,12 @@ public:
         Log.push_back(Name(display) + "=" + std::string(text));
     }
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return Answer; }
-    // Answer is already in the file's encoding; a missing Answer is one character the encoding lacks. The code
-    // points only tell the characters apart: Windows-1252 bytes stand for themselves, UTF-8 sequences for their
-    // bytes.
+    // Answer is already in the file's encoding; a missing Answer is one character the encoding lacks.
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding encoding, std::size_t limit) override
     {
         if (!Answer)
             return {{U'\uFFFD', std::nullopt}};
-        std::vector<quiz::TTypedCharacter> characters;
-        for (const std::string_view character : quiz::SplitCharacters(*Answer, encoding)) {
-            if (characters.size() == limit)
-                break;
-            char32_t code = 0;
-            for (const char byte : character)
-                code = code << 8 | static_cast<unsigned char>(byte);
-            characters.push_back({code, std::string(character)});
-        }
-        return characters;
+        return TypedCharacters(*Answer, encoding, limit);
     }
     void SetAnswer(std::string_view text, quiz::TEncoding) override
     {

@@ -14,19 +14,10 @@
 
 using namespace quiz;
 using testing_support::Repeated;
-using testing_support::TFakeView;
+using testing_support::TypedCharacters;
 using testing_support::TTempDir;
 
 namespace {
-
-// UTF-8 characters as a view hands them on; the code points only tell them apart.
-std::vector<TTypedCharacter> Typed(std::string_view text, TEncoding encoding)
-{
-    std::vector<TTypedCharacter> typed;
-    for (const std::string_view character : SplitCharacters(text, encoding))
-        typed.push_back({static_cast<char32_t>(static_cast<unsigned char>(character[0])), std::string(character)});
-    return typed;
-}
 
 struct TSameCase {
     const char* Name;
@@ -76,7 +67,7 @@ TEST(Composed, ComposesUtf8AndUtf16Alike)
 TEST(MarkAnswer, ADecomposedSolutionMarksOnlyWhatDiffers)
 {
     // Typed composed, as the window hands it on: the u with diaeresis agrees, only the missing s is marked.
-    const TMarkedAnswer answer = MarkAnswer("Erdnu\u0308sse", TEncoding::Utf8, Typed("Erdn\u00FCse", TEncoding::Utf8));
+    const TMarkedAnswer answer = MarkAnswer("Erdnu\u0308sse", TEncoding::Utf8, TypedCharacters("Erdn\u00FCse", TEncoding::Utf8));
     ASSERT_EQ(answer.Differing.size(), 1u);
     EXPECT_EQ(answer.Differing[0].First, answer.Differing[0].End) << "a place where a character is missing";
 }
@@ -105,7 +96,7 @@ TEST(HintedAnswer, KeepsTheAgreeingStartAndAddsTheNextCharacter)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(HintedAnswer(c.Solution, c.Encoding, Typed(c.Typed, c.Encoding)), c.Hinted);
+        EXPECT_EQ(HintedAnswer(c.Solution, c.Encoding, TypedCharacters(c.Typed, c.Encoding)), c.Hinted);
     }
 }
 
