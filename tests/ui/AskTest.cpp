@@ -30,11 +30,6 @@ int InkWidth(QWidget* widget)
     return right < left ? 0 : right - left + 1;
 }
 
-QString AccessibleName(QWidget* widget)
-{
-    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-}
-
 const std::string Words = "house\tHaus\r\ntree\tBaum\r\nbridge\tdie Br\xC3\xBC"
                           "cke\r\n";
 
@@ -126,12 +121,12 @@ TEST_F(AskTest, AScreenReaderFollowsTheDrill)
              {"Anz_Fragen", "Question number"},
              {"Anz_Richtige", "Correct answers"}})
         EXPECT_EQ(Get(name)->accessibleDescription(), description) << name;
-    EXPECT_EQ(AccessibleName(Englisch()), "Answer   :");
+    EXPECT_EQ(AccessibleText(*Englisch(), QAccessible::Name), "Answer   :");
 
     Start("Abfragen1", Write("a&b.txt", "Tom & Jerry\tx\r\n"));
     for (const char* label : {"Action", "Deutsch", "Anz_Fragen", "Anz_Richtige", "Deutsch_L", "Titel"})
-        EXPECT_EQ(AccessibleName(Get(label)), Text(label)) << label;
-    EXPECT_EQ(AccessibleName(Get("Deutsch")), "Tom & Jerry");
+        EXPECT_EQ(AccessibleText(*Get(label), QAccessible::Name), Text(label)) << label;
+    EXPECT_EQ(AccessibleText(*Get("Deutsch"), QAccessible::Name), "Tom & Jerry");
 }
 
 TEST_F(AskTest, AWholeCheckTypedThroughTheAnswerBox)

@@ -196,7 +196,7 @@ TEST_F(AskTest, LayoutOfAMessageKeepsItsCaptionAndAnswerLineWhole)
             const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
             EXPECT_GE(box.width(), QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 4 * titleBar);
             ExpectOnScreen(box);
-            auto* line = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            auto* line = AnswerLine(box);
             ASSERT_NE(line, nullptr);
             QTextDocument document;
             document.setDocumentMargin(0);
@@ -241,7 +241,7 @@ TEST_F(AskTest, LayoutOfAMessageShowsEveryLetterOfALongWord)
         EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), QString::fromStdString("Solution : " + word));
         EXPECT_EQ(label->accessibleName(), QString::fromStdString("Solution : " + word));
         // The typed answer's line, the missing letters in it.
-        auto* answerLine = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        auto* answerLine = AnswerLine(box);
         ASSERT_NE(answerLine, nullptr);
         EXPECT_TRUE(box.rect().contains(answerLine->geometry()));
         QTextDocument document;

@@ -148,7 +148,7 @@ TEST_F(AskTest, AWrongAnswerShowsWhatWasTypedUnderTheSolution)
     QString spoken;
     Qt::TextFormat format = Qt::AutoText;
     Watcher.WhileOpen = [&](QWidget& box) {
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        if (auto* label = AnswerLine(box)) {
             line = label->text();
             spoken = label->accessibleName();
             format = label->textFormat();
@@ -236,20 +236,13 @@ TEST_F(AskTest, ReverseTurnsTheNextQuizRoundAndKeepsTheExamSize)
 
 namespace {
 
-// What a screen reader reads of a widget.
-QString AccessibleText(QWidget& widget, QAccessible::Text kind)
-{
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
-    return accessible ? accessible->text(kind) : QString();
-}
-
 // The line under the solution, as a screen reader reads it, in every message box that showed.
 class TAnswerLineListener {
 public:
     explicit TAnswerLineListener(TModalWatcher& watcher)
     {
         watcher.WhileOpen = [this](QWidget& box) {
-            if (auto* line = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            if (auto* line = AnswerLine(box))
                 Heard.push_back(AccessibleText(*line, QAccessible::Name));
         };
     }

@@ -327,7 +327,7 @@ TEST_P(HeldReturnTest, AReturnHeldIntoALoadNeitherCancelsNorAnswersAndEscapeCanc
     const auto reading = [this] { return !Get<QAction>("Abfragen1")->isEnabled(); };
     const auto holdReturn = [&](QWidget& window) {
         pressed = true;
-        describedMeanwhile = QAccessible::queryAccessibleInterface(Englisch())->text(QAccessible::Description);
+        describedMeanwhile = AccessibleText(*Englisch(), QAccessible::Description);
         // Keys go where the focus is once the window is active.
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
@@ -386,7 +386,7 @@ public:
             return vocab::TLoadResult{vocab::TLoadStatus::Loaded, {}, false};
         };
     }
-    void LetGo()
+    void LetGo() const
     {
         const std::lock_guard lock(State->Mutex);
         State->LetGo = true;
@@ -413,6 +413,7 @@ struct TStopCase {
     const char* Name;
     std::chrono::milliseconds ProgressDelay;
     std::function<void(ui::TAsk&)> Stop;
+    bool ClosesTheWindow = false;
 };
 
 void PrintTo(const TStopCase& c, std::ostream* out) { *out << c.Name; }
@@ -457,11 +458,11 @@ TEST_P(BlockedReadTest, StoppingItGivesTheWindowBackAtOnce)
     EXPECT_EQ(result->Status, vocab::TLoadStatus::Cancelled);
     EXPECT_TRUE(blockedWhenBack) << "the window waited for the read";
     EXPECT_EQ(Ask.findChild<QProgressDialog*>(), nullptr);
-    if (GetParam().Name == std::string("ClosingTheWindow"))
+    if (GetParam().ClosesTheWindow)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Ask.isVisible(); }, 5000));
     else
         EXPECT_FALSE(reading()) << "the commands are free again";
-    const_cast<TBlockedRead&>(read).LetGo();
+    read.LetGo();
     EXPECT_TRUE(QTest::qWaitFor([&] { return read.GivenBack(); }, 5000));
 }
 
@@ -473,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](ui::TAsk& ask) {
                                     ask.findChild<QProgressDialog*>()->findChild<QPushButton*>()->click();
                                 }},
-                      TStopCase{"ClosingTheWindow", std::chrono::hours(1), [](ui::TAsk& ask) { ask.close(); }},
+                      TStopCase{"ClosingTheWindow", std::chrono::hours(1), [](ui::TAsk& ask) { ask.close(); }, true},
                       TStopCase{"QuittingTheProgram", std::chrono::hours(1),
                                 [](ui::TAsk&) { QCoreApplication::quit(); }}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -174,7 +174,7 @@ TEST_F(TypingTest, WhatLooksTheSameCountsTheSame)
     // A wrong answer to a decomposed solution marks only the missing letter.
     QString line;
     Watcher.WhileOpen = [&](QWidget& box) {
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        if (auto* label = AnswerLine(box))
             line = label->text();
     };
     Start("Abfragen1", Write("words.txt", "peanuts\tErdnu\u0308sse\r\n"));

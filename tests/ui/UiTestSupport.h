@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -132,6 +133,16 @@ inline void TypeText(QWidget* widget, const QString& text, TInput input = TInput
 inline QString NumberedSolution(const QString& question)
 {
     return QString::fromStdString(testing_support::NumberedSolution(question.toStdString()));
+}
+
+// The line under a message's text, "Your answer : ..." and what follows it; none when the message has no such line.
+inline QLabel* AnswerLine(QWidget& box) { return box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")); }
+
+// What a screen reader reads of a widget.
+inline QString AccessibleText(QWidget& widget, QAccessible::Text kind)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+    return accessible ? accessible->text(kind) : QString();
 }
 
 // The text a tooltip shows: Qt reads one that looks like markup as rich text.
