@@ -102,8 +102,8 @@ check: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE slow
 
-# Not part of `make test`: the core and GUI tests SOAK_ROUNDS times in a row in both builds, counting the rounds
-# that pass, to catch a test that fails only now and then.
+# Not part of `make test`: the core and GUI tests but the slow ones, SOAK_ROUNDS times in a row in both builds,
+# counting the rounds that pass, to catch a test that fails only now and then.
 soak: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target core_tests ui_tests
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target core_tests ui_tests

@@ -137,8 +137,8 @@ private:
     std::string Path;
 };
 
-// Seconds per answer of the next count answers.
-double TimeRightAnswers(quiz::TQuiz& quiz, std::int64_t count)
+// Seconds per answer of the next count answers, each the one on show in the view.
+double TimeAnswers(quiz::TQuiz& quiz, std::int64_t count)
 {
     const auto start = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < count; ++i)
@@ -158,10 +158,10 @@ void RightAnswers(benchmark::State& state, const std::string& path, std::int64_t
             state.SkipWithError("the table is too small");
             return;
         }
-        const double atStart = TimeRightAnswers(quiz, count);
+        const double atStart = TimeAnswers(quiz, count);
         for (std::int64_t dataset = count + 1; dataset <= last - count; ++dataset)
             quiz.EnglischKeyDown(quiz::TKey::Enter);
-        const double atEnd = TimeRightAnswers(quiz, count);
+        const double atEnd = TimeAnswers(quiz, count);
         if (quiz.Table().Current != last || !view.Messages.empty()) {
             state.SkipWithError("the check did not move on as expected");
             return;
@@ -198,9 +198,10 @@ void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t
     // The files share their first lines, so both lists are given the same wrong answer: a longer one made the
     // marking alone cost more, whatever the list's length.
     constexpr std::int64_t TypedLine = 500;
-    if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded ||
-        !table.GotoDataset(std::min(TypedLine, table.Count - 1))) {
-        state.SkipWithError("cannot load the file");
+    if (!Loaded(state, table, path))
+        return;
+    if (!table.GotoDataset(std::min(TypedLine, table.Count - 1))) {
+        state.SkipWithError("the file holds no line");
         return;
     }
     const std::string typed(table.GetQuestion());
@@ -219,7 +220,7 @@ void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t
         const double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         view.Messages.clear();
         // The check stays at its first question, so every answer is judged against the same solution.
-        const double later = TimeRightAnswers(quiz, count);
+        const double later = TimeAnswers(quiz, count);
         if (view.Messages.size() != static_cast<std::size_t>(count)) {
             state.SkipWithError("the answers were not wrong");
             return;

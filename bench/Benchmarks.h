@@ -33,8 +33,8 @@ inline constexpr const char* AtStart = "AtStart";
 inline constexpr const char* AtEnd = "AtEnd";
 void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions);
 
-// "WrongAnswers/<label>": a reversed check of the file whose first question gets the question side of the line
-// halfway down the file as its answer, count + 1 times: the time of the first, which builds the index of answers
+// "WrongAnswers/<label>": a reversed check of the file whose first question gets the question side of line 500 (or
+// of the last line of a shorter file) as its answer, count + 1 times: the time of the first, which builds the index of answers
 // (counter FirstWrong), and the seconds per answer of the count after it.
 inline constexpr const char* FirstWrong = "FirstWrong";
 void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, int repetitions);
