@@ -28,13 +28,13 @@ TCommandHold::~TCommandHold() = default;
 
 TCommandHold::TScope::TScope(TCommandHold& hold, std::function<void()> cancel) : Hold(hold)
 {
-    Hold.Hold(std::move(cancel));
+    Hold.Begin(std::move(cancel));
 }
 
-TCommandHold::TScope::~TScope() { Hold.Release(); }
+TCommandHold::TScope::~TScope() { Hold.End(); }
 
 // A disabled item ignores every trigger, an accessibility tool's included, and keeps its check mark.
-void TCommandHold::Hold(std::function<void()> cancel)
+void TCommandHold::Begin(std::function<void()> cancel)
 {
     // Only a quiz call opens a modal window or reads a file, and no quiz call runs inside another.
     if (Holding) {
@@ -43,7 +43,7 @@ void TCommandHold::Hold(std::function<void()> cancel)
     }
     Holding = true;
     Cancel = std::move(cancel);
-    for (QAction* command : Commands()) {
+    for (QAction* command : MenuCommands()) {
         if (command->isEnabled()) {
             command->setEnabled(false);
             Held.emplace_back(command);
@@ -51,7 +51,7 @@ void TCommandHold::Hold(std::function<void()> cancel)
     }
 }
 
-void TCommandHold::Release()
+void TCommandHold::End()
 {
     Holding = false;
     Cancel = nullptr;
@@ -82,7 +82,7 @@ void TCommandHold::SetCommandEnabled(QAction& command, bool enabled)
         Held.emplace_back(&command);
 }
 
-std::vector<QAction*> TCommandHold::Commands() const
+std::vector<QAction*> TCommandHold::MenuCommands() const
 {
     std::vector<QAction*> commands;
     for (const QMenu* menu : Window.menuBar()->findChildren<QMenu*>())

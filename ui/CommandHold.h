@@ -45,9 +45,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Hold(std::function<void()> cancel);
-    void Release();
-    std::vector<QAction*> Commands() const;
+    void Begin(std::function<void()> cancel);
+    void End();
+    // Every item of the window's menus, as the menus hold them now.
+    std::vector<QAction*> MenuCommands() const;
 
     QMainWindow& Window;
     bool Holding = false;

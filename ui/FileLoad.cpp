@@ -127,7 +127,7 @@ vocab::TLoadResult TFileLoad::Run(const QString& name, const quiz::IAskView::TLo
     QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, update);
     QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, update);
     {
-        const TCommandHold::TScope hold(Commands, cancel);
+        const TCommandHold::TScope hold(Hold, cancel);
         delay.start(ProgressDelay);
         loop.exec();
         if (dialog) {

@@ -26,8 +26,8 @@ public:
     using TThreadStarter = std::function<void(std::function<void()> work)>;
     static void StartDetachedThread(std::function<void()> work);
 
-    TFileLoad(QWidget& window, TCommandHold& commands, TReaderPacing& pacing)
-        : Window(window), Commands(commands), Pacing(pacing)
+    TFileLoad(QWidget& window, TCommandHold& hold, TReaderPacing& pacing)
+        : Window(window), Hold(hold), Pacing(pacing)
     {
     }
 
@@ -37,7 +37,7 @@ public:
 
 private:
     QWidget& Window;
-    TCommandHold& Commands;
+    TCommandHold& Hold;
     TReaderPacing& Pacing;
     std::chrono::milliseconds ProgressDelay = DefaultProgressDelay;
     TThreadStarter StartThread = StartDetachedThread;

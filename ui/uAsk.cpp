@@ -115,10 +115,10 @@ void TAsk::CreatePanel()
     Anz_Fragen_L->setBuddy(Anz_Fragen);
     Anz_Richtige_L->setBuddy(Anz_Richtige);
     Accessibility = std::make_unique<TAccessibility>(*this, *Englisch);
-    Commands = std::make_unique<TCommandHold>(*this);
-    Commands->SetOnSettled([this] { Accessibility->ModalSettled(); });
+    Hold = std::make_unique<TCommandHold>(*this);
+    Hold->SetOnSettled([this] { Accessibility->ModalSettled(); });
     Pacing = std::make_unique<TReaderPacing>(*this, *Englisch, *Accessibility);
-    Loading = std::make_unique<TFileLoad>(*this, *Commands, *Pacing);
+    Loading = std::make_unique<TFileLoad>(*this, *Hold, *Pacing);
 }
 
 void TAsk::CreateMenu()
@@ -280,9 +280,9 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Offered only with mistakes to repeat, and held like every command while a modal window is open.
-void TAsk::EnableRepeat(bool enabled) { Commands->SetCommandEnabled(*Repeat1, enabled); }
+void TAsk::EnableRepeat(bool enabled) { Hold->SetCommandEnabled(*Repeat1, enabled); }
 
-void TAsk::EnableHint(bool enabled) { Commands->SetCommandEnabled(*Hint1, enabled); }
+void TAsk::EnableHint(bool enabled) { Hold->SetCommandEnabled(*Hint1, enabled); }
 
 void TAsk::ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding encoding)
 {
@@ -436,7 +436,7 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 
 int TAsk::ExecModal(QDialog& dialog)
 {
-    const TCommandHold::TScope hold(*Commands);
+    const TCommandHold::TScope hold(*Hold);
     Pacing->PaceOpening();
     const int result = dialog.exec();
     Pacing->ComeBack();

@@ -141,8 +141,8 @@ private:
     TAbout* About = nullptr;  // made at first use
 
     std::unique_ptr<TAccessibility> Accessibility;
-    std::unique_ptr<TCommandHold> Commands;
-    // Made after Commands: an application's event filters see events last made first, and the pacing must see
+    std::unique_ptr<TCommandHold> Hold;
+    // Made after Hold: an application's event filters see events last made first, and the pacing must see
     // every key, those a hold keeps back too.
     std::unique_ptr<TReaderPacing> Pacing;
     std::unique_ptr<TFileLoad> Loading;
