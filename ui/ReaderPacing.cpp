@@ -47,7 +47,7 @@ void TReaderPacing::ComeBack()
         // reader after the news that the window is back: a change to the answer box while no window is active
         // makes it take the box for one it has read, and the focus coming back then goes unspoken.
         if (ReaderListens())
-            ProcessEventsUntil([this] { return Window.isActiveWindow(); }, Waits.ComeBack);
+            ProcessEventsUntil([this] { return Window.isActiveWindow(); }, Waits.ComeBackLimit);
     }
     Accessibility.ModalClosed();
 }
@@ -59,7 +59,7 @@ void TReaderPacing::PaceOpening()
     // A screen reader that has not seen the main window come back, or that hears the key that closed the last
     // modal window only once the next has shown, takes the next for the one it has read and says only its
     // button. ComeBack has asked the window back.
-    ProcessEventsUntil([this] { return Window.isActiveWindow() && KeysDown.empty(); }, Waits.ComeBack);
+    ProcessEventsUntil([this] { return Window.isActiveWindow() && KeysDown.empty(); }, Waits.ComeBackLimit);
     // A key let go where the program could not see it must not hold up the next wait.
     KeysDown.clear();
     ProcessEventsUntil([] { return false; }, Waits.CatchUp);

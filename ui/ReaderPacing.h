@@ -19,7 +19,7 @@ class TAccessibility;
 struct TReaderWaits {
     // The longest wait for the main window to come back after a modal window, and for the key that closed that
     // one to be let go; the desktop takes a few milliseconds, a key a tenth of a second.
-    std::chrono::milliseconds ComeBack{500};
+    std::chrono::milliseconds ComeBackLimit{500};
     // How long a listening screen reader is given, once the main window is back and the key let go, to handle
     // the window's coming back. It queues that news and handles it a few tens of milliseconds later, more when
     // it is busy speaking; should the next window be active by then, it ignores the news and takes the next
