@@ -47,7 +47,7 @@ TAccessibility::TAccessibility(QWidget& window, QLineEdit& answerBox) : AnswerBo
 bool TAccessibility::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-        Returning = false;
+        ModalJustClosed_ = false;
     return QObject::eventFilter(watched, event);
 }
 
@@ -80,7 +80,7 @@ void TAccessibility::AnswerEnabled(bool enabled)
 void TAccessibility::AskAloud()
 {
     Describe();
-    if (!Returning)
+    if (!ModalJustClosed_)
         Announce(Spoken(Question));
 }
 

@@ -27,9 +27,9 @@ public:
     void AnswerSet(const QString& answer) { Announce(answer); }
     // A modal window has closed and the focus is on its way back to the answer box, until ModalSettled: once
     // the quiz has shown what follows the window, after a load too.
-    void ModalClosed() { Returning = true; }
-    void ModalSettled() { Returning = false; }
-    bool ModalJustClosed() const { return Returning; }
+    void ModalClosed() { ModalJustClosed_ = true; }
+    void ModalSettled() { ModalJustClosed_ = false; }
+    bool ModalJustClosed() const { return ModalJustClosed_; }
 
 protected:
     // The learner acts again: whatever modal window there was, the window has been back.
@@ -45,7 +45,7 @@ private:
     QString Question;
     QString Counts;
     bool Asking = false;
-    bool Returning = false;
+    bool ModalJustClosed_ = false;
     // Qt 6.4 has no announcement event; a notification object that shows is what a screen reader speaks.
     QObject Notice;
     TNoticeInterface* NoticeInterface = nullptr;  // owned by Qt's accessibility cache, deleted with Notice
