@@ -34,8 +34,8 @@ class TLetterBar;
 class TMessageBox;
 class TWrapLabel;
 
-// TAsk: the window that asks. Its widgets keep the names of the original design, half German: see the glossary in
-// docs/ARCHITECTURE.md.
+// TAsk: the window that asks. Its widgets keep the names of the original design, half German, and a 1 where the
+// design numbered a component of its kind: each is glossed where declared, and in docs/ARCHITECTURE.md.
 class TAsk : public QMainWindow, public quiz::IAskView {
     Q_OBJECT
 
@@ -80,11 +80,12 @@ protected:
 private:
     void CreatePanel();
     void CreateMenu();
-    void FormCreate();
+    void FormCreate();  // the start-up settings: 10 questions
     void LayOut();
     // Places every widget; the texts that wrap take no more than the given heights.
     void PlaceWidgets(int actionHeight, int deutschHeight);
 
+    // The Options items 10 to 100 Questions chosen (Fragen, questions).
     void N10FragenClick();
     void N25FragenClick();
     void N50FragenClick();
@@ -105,35 +106,35 @@ private:
     int ExecModal(QDialog& dialog);
 
     TDesign Design;
-    QFrame* Panel = nullptr;
-    QLabel* Titel = nullptr;  // the title "Quibrell"
-    QLabel* Version = nullptr;
-    TWrapLabel* Action = nullptr;   // "Check : " or "Exam : " and the file's name
-    QLabel* Deutsch_L = nullptr;    // "Question :"
-    TWrapLabel* Deutsch = nullptr;  // the question on show, in any language
-    QLabel* Englisch_L = nullptr;   // "Answer   :"
-    QLineEdit* Englisch = nullptr;  // the answer box, in any language
-    TLetterBar* Letters = nullptr;
-    QLabel* Anz_Fragen_L = nullptr;
-    QLabel* Anz_Fragen = nullptr;  // the question number (Anzahl Fragen), "3/40"
-    QLabel* Anz_Richtige_L = nullptr;
-    QLabel* Anz_Richtige = nullptr;  // the answers right so far (Anzahl Richtige), "2/3  (66%)"
+    QFrame* Panel = nullptr;           // the etched frame round the texts
+    QLabel* Titel = nullptr;           // the title "Quibrell"
+    QLabel* Version = nullptr;         // "V" and the version
+    TWrapLabel* Action = nullptr;      // "Check : " or "Exam : " and the file's name
+    QLabel* Deutsch_L = nullptr;       // "Question :"
+    TWrapLabel* Deutsch = nullptr;     // the question on show, in any language
+    QLabel* Englisch_L = nullptr;      // "Answer   :"
+    QLineEdit* Englisch = nullptr;     // the answer box, in any language
+    TLetterBar* Letters = nullptr;     // the bar of letters under the answer box
+    QLabel* Anz_Fragen_L = nullptr;    // "Question number  :"
+    QLabel* Anz_Fragen = nullptr;      // the question number (Anzahl Fragen), "3/40"
+    QLabel* Anz_Richtige_L = nullptr;  // "Correct answers :"
+    QLabel* Anz_Richtige = nullptr;    // the answers right so far (Anzahl Richtige), "2/3  (66%)"
 
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* Datei1 = nullptr;       // the Action menu (Datei, file)
-    QAction* Abfragen1 = nullptr;  // Check (abfragen, to quiz)
-    QAction* Prfung1 = nullptr;    // Exam (Prüfung)
-    QAction* Repeat1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;  // the menu bar
+    QMenu* Datei1 = nullptr;        // the Action menu (Datei, file)
+    QAction* Abfragen1 = nullptr;   // Check (abfragen, to quiz)
+    QAction* Prfung1 = nullptr;     // Exam (Prüfung)
+    QAction* Repeat1 = nullptr;     // Repeat mistakes
     QAction* Hint1 = nullptr;
     QAction* Exit1 = nullptr;
-    QMenu* Options1 = nullptr;
+    QMenu* Options1 = nullptr;     // the Options menu
     QAction* N10Fragen = nullptr;  // the Options items 10 to 100 Questions (Fragen)
     QAction* N25Fragen = nullptr;
     QAction* N50Fragen = nullptr;
     QAction* N100Fragen = nullptr;
-    QAction* Reverse1 = nullptr;
-    QMenu* Help = nullptr;
-    QAction* About1 = nullptr;
+    QAction* Reverse1 = nullptr;  // Options, Reverse
+    QMenu* Help = nullptr;        // the ? menu
+    QAction* About1 = nullptr;    // its About item
 
     QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;
