@@ -40,9 +40,9 @@ public:
     void SetCommandEnabled(QAction& command, bool enabled);
     // Called once the event loop turns outside a hold again: the quiz call has shown what follows by then.
     void SetOnSettled(std::function<void()> settled) { Settled = std::move(settled); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the hold takes an event from its way: keeps it for after the hold, drops it, or puts off a close.
+    // Every event of the application comes here (TInputGate).
+    bool Takes(QObject& receiver, QEvent& event);
 
 private:
     void Begin(std::function<void()> cancel);

@@ -17,7 +17,7 @@
 
 #include "CommandHold.h"
 #include "Design.h"
-#include "ReaderPacing.h"
+#include "InputGate.h"
 
 namespace ui {
 
@@ -132,7 +132,7 @@ vocab::TLoadResult TFileLoad::Run(const QString& name, const quiz::IAskView::TLo
         loop.exec();
         if (dialog) {
             dialog.reset();
-            Pacing.ComeBack();
+            Gate.ComeBack();
         }
     }
     // The loop also ends when the application quits. A reading still under way, a blocked one too, ends on its

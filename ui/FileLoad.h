@@ -16,7 +16,7 @@ class QWidget;
 namespace ui {
 
 class TCommandHold;
-class TReaderPacing;
+class TInputGate;
 
 class TFileLoad {
 public:
@@ -26,10 +26,7 @@ public:
     using TThreadStarter = std::function<void(std::function<void()> work)>;
     static void StartDetachedThread(std::function<void()> work);
 
-    TFileLoad(QWidget& window, TCommandHold& hold, TReaderPacing& pacing)
-        : Window(window), Hold(hold), Pacing(pacing)
-    {
-    }
+    TFileLoad(QWidget& window, TCommandHold& hold, TInputGate& gate) : Window(window), Hold(hold), Gate(gate) {}
 
     void SetProgressDelay(std::chrono::milliseconds delay) { ProgressDelay = delay; }
     void SetThreadStarter(TThreadStarter starter) { StartThread = std::move(starter); }
@@ -38,7 +35,7 @@ public:
 private:
     QWidget& Window;
     TCommandHold& Hold;
-    TReaderPacing& Pacing;
+    TInputGate& Gate;
     std::chrono::milliseconds ProgressDelay = DefaultProgressDelay;
     TThreadStarter StartThread = StartDetachedThread;
 };

@@ -3,8 +3,6 @@
 // can tell the two apart. Only while Qt's accessibility is active does anything wait.
 #pragma once
 
-#include <QObject>
-
 #include <chrono>
 #include <set>
 
@@ -13,8 +11,6 @@ class QLineEdit;
 class QMainWindow;
 
 namespace ui {
-
-class TAccessibility;
 
 struct TReaderWaits {
     // The longest wait for the main window to come back after a modal window, and for the key that closed that
@@ -27,23 +23,21 @@ struct TReaderWaits {
     std::chrono::milliseconds CatchUp{300};
 };
 
-class TReaderPacing : public QObject {
+class TReaderPacing {
 public:
-    TReaderPacing(QMainWindow& window, QLineEdit& answerBox, TAccessibility& accessibility);
+    TReaderPacing(QMainWindow& window, QLineEdit& answerBox) : Window(window), AnswerBox(answerBox) {}
 
     void SetWaits(TReaderWaits waits) { Waits = waits; }
-    // Before a modal window opens.
+    // Before a modal window opens right after another has closed.
     void PaceOpening();
     // A modal window has closed: the main window and its answer box take the focus back.
     void ComeBack();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every event of the application comes here first (TInputGate), those the hold keeps back too.
+    void NoteKey(const QEvent& event);
 
 private:
     QMainWindow& Window;
     QLineEdit& AnswerBox;
-    TAccessibility& Accessibility;
     TReaderWaits Waits;
     std::set<int> KeysDown;
 };

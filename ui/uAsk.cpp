@@ -23,6 +23,7 @@
 #include "Accessibility.h"
 #include "CommandHold.h"
 #include "FileLoad.h"
+#include "InputGate.h"
 #include "LetterBar.h"
 #include "MarkedAnswer.h"
 #include "MessageBox.h"
@@ -114,11 +115,11 @@ void TAsk::CreatePanel()
     Englisch_L->setBuddy(Englisch);
     Anz_Fragen_L->setBuddy(Anz_Fragen);
     Anz_Richtige_L->setBuddy(Anz_Richtige);
-    Accessibility = std::make_unique<TAccessibility>(*this, *Englisch);
     Hold = std::make_unique<TCommandHold>(*this);
-    Hold->SetOnSettled([this] { Accessibility->ModalSettled(); });
-    Pacing = std::make_unique<TReaderPacing>(*this, *Englisch, *Accessibility);
-    Loading = std::make_unique<TFileLoad>(*this, *Hold, *Pacing);
+    Pacing = std::make_unique<TReaderPacing>(*this, *Englisch);
+    Gate = std::make_unique<TInputGate>(*Hold, *Pacing);
+    Accessibility = std::make_unique<TAccessibility>(*this, *Englisch, *Gate);
+    Loading = std::make_unique<TFileLoad>(*this, *Hold, *Gate);
 }
 
 void TAsk::CreateMenu()
@@ -437,9 +438,9 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 int TAsk::ExecModal(QDialog& dialog)
 {
     const TCommandHold::TScope hold(*Hold);
-    Pacing->PaceOpening();
+    Gate->PaceOpening();
     const int result = dialog.exec();
-    Pacing->ComeBack();
+    Gate->ComeBack();
     return result;
 }
 

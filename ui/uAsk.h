@@ -30,6 +30,7 @@ namespace ui {
 class TAbout;
 class TAccessibility;
 class TCommandHold;
+class TInputGate;
 class TLetterBar;
 class TMessageBox;
 class TWrapLabel;
@@ -141,11 +142,11 @@ private:
     TFileChooser ChooseFile;
     TAbout* About = nullptr;  // made at first use
 
-    std::unique_ptr<TAccessibility> Accessibility;
     std::unique_ptr<TCommandHold> Hold;
-    // Made after Hold: an application's event filters see events last made first, and the pacing must see
-    // every key, those a hold keeps back too.
     std::unique_ptr<TReaderPacing> Pacing;
+    // Passes every input event of the application to the two above, in the order it gives.
+    std::unique_ptr<TInputGate> Gate;
+    std::unique_ptr<TAccessibility> Accessibility;
     std::unique_ptr<TFileLoad> Loading;
     quiz::TQuiz Quiz;
 };
