@@ -15,7 +15,6 @@
 #include <system_error>
 #include <thread>
 
-#include "CommandHold.h"
 #include "Design.h"
 #include "InputGate.h"
 
@@ -126,15 +125,16 @@ vocab::TLoadResult TFileLoad::Run(const QString& name, const quiz::IAskView::TLo
     };
     QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, update);
     QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, update);
-    {
-        const TCommandHold::TScope hold(Hold, cancel);
-        delay.start(ProgressDelay);
-        loop.exec();
-        if (dialog) {
+    Gate.RunModal(
+        [&] {
+            delay.start(ProgressDelay);
+            loop.exec();
+            // The window comes back only from a progress dialog that showed.
+            const bool shown = dialog != nullptr;
             dialog.reset();
-            Gate.ComeBack();
-        }
-    }
+            return shown;
+        },
+        {.Cancel = cancel, .OpensAtOnce = false});
     // The loop also ends when the application quits. A reading still under way, a blocked one too, ends on its
     // own thread and gives its memory back then.
     if (cancelled || !future.isFinished()) {

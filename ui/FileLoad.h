@@ -15,7 +15,6 @@ class QWidget;
 
 namespace ui {
 
-class TCommandHold;
 class TInputGate;
 
 class TFileLoad {
@@ -26,7 +25,7 @@ public:
     using TThreadStarter = std::function<void(std::function<void()> work)>;
     static void StartDetachedThread(std::function<void()> work);
 
-    TFileLoad(QWidget& window, TCommandHold& hold, TInputGate& gate) : Window(window), Hold(hold), Gate(gate) {}
+    TFileLoad(QWidget& window, TInputGate& gate) : Window(window), Gate(gate) {}
 
     void SetProgressDelay(std::chrono::milliseconds delay) { ProgressDelay = delay; }
     void SetThreadStarter(TThreadStarter starter) { StartThread = std::move(starter); }
@@ -34,7 +33,6 @@ public:
 
 private:
     QWidget& Window;
-    TCommandHold& Hold;
     TInputGate& Gate;
     std::chrono::milliseconds ProgressDelay = DefaultProgressDelay;
     TThreadStarter StartThread = StartDetachedThread;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <utility>
+
 #include "CommandHold.h"
 #include "ReaderPacing.h"
 
@@ -15,16 +17,15 @@ TInputGate::TInputGate(TCommandHold& hold, TReaderPacing& pacing) : Hold(hold), 
     Hold.SetOnSettled([this] { ModalJustClosed_ = false; });
 }
 
-void TInputGate::PaceOpening()
+void TInputGate::RunModal(const std::function<bool()>& wait, TModalWait how)
 {
-    if (ModalJustClosed_)
+    const TCommandHold::TScope hold(Hold, std::move(how.Cancel));
+    if (how.OpensAtOnce && ModalJustClosed_)
         Pacing.PaceOpening();
-}
-
-void TInputGate::ComeBack()
-{
-    Pacing.ComeBack();
-    ModalJustClosed_ = true;
+    if (wait()) {
+        Pacing.ComeBack();
+        ModalJustClosed_ = true;
+    }
 }
 
 // The one place that orders the input's handlers; each step sees only what the one before let through.

@@ -119,7 +119,7 @@ void TAsk::CreatePanel()
     Pacing = std::make_unique<TReaderPacing>(*this, *Englisch);
     Gate = std::make_unique<TInputGate>(*Hold, *Pacing);
     Accessibility = std::make_unique<TAccessibility>(*this, *Englisch, *Gate);
-    Loading = std::make_unique<TFileLoad>(*this, *Hold, *Gate);
+    Loading = std::make_unique<TFileLoad>(*this, *Gate);
 }
 
 void TAsk::CreateMenu()
@@ -437,10 +437,11 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 
 int TAsk::ExecModal(QDialog& dialog)
 {
-    const TCommandHold::TScope hold(*Hold);
-    Gate->PaceOpening();
-    const int result = dialog.exec();
-    Gate->ComeBack();
+    int result = QDialog::Rejected;
+    Gate->RunModal([&] {
+        result = dialog.exec();
+        return true;
+    });
     return result;
 }
 

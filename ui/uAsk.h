@@ -103,7 +103,7 @@ private:
     QString TypedAnswer() const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
     void ExecInfo(TMessageBox& box, int dx);
-    // Every modal window runs through here: held commands, and paced for a listening screen reader.
+    // Every modal window runs through here, and so through the gate's modal wait.
     int ExecModal(QDialog& dialog);
 
     TDesign Design;
