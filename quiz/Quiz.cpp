@@ -265,7 +265,7 @@ void TQuiz::BeginCheck(std::string_view modeText, std::vector<std::int64_t> data
     QuestionNo_ = 1;
     CorrectCount_ = 0;
     FailCount_ = 0;
-    Hinted_ = false;
+    Hinted = false;
     ShowQuestionNo(CheckLength());
     View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnTextEncoding);
     View.EnableHint(true);
@@ -336,7 +336,7 @@ void TQuiz::CheckAnswer(bool right)
             ++QuestionNo_;
             ShowQuestionNo(CheckLength());
             FailCount_ = 0;
-            Hinted_ = false;
+            Hinted = false;
         }
     } else {
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnTextEncoding);
@@ -396,7 +396,7 @@ void TQuiz::Hint()
     // A hint is a miss at the first try, and the line comes back in a repeat of the mistakes.
     if (FirstTry())
         Missed.push_back(Table_.Current);
-    Hinted_ = true;
+    Hinted = true;
     View.SetAnswer(*hinted, Table_.Encoding);
 }
 
