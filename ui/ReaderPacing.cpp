@@ -47,9 +47,8 @@ void TReaderPacing::PaceOpening()
 {
     if (!Window.isVisible() || !ReaderListens())
         return;
-    // A screen reader that has not seen the main window come back, or that hears the key that closed the last
-    // modal window only once the next has shown, takes the next for the one it has read and says only its
-    // button. ComeBack has asked the window back.
+    // A screen reader that has not yet heard the main window come back, or the key that closed the last window
+    // let go, takes the next window for the one it has read and says only its button.
     ProcessEventsUntil([this] { return Window.isActiveWindow() && KeysDown.empty(); }, Waits.ComeBackLimit);
     // A key let go where the program could not see it must not hold up the next wait.
     KeysDown.clear();
@@ -62,8 +61,8 @@ void TReaderPacing::NoteKey(const QEvent& event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return;
     const auto* key = static_cast<const QKeyEvent*>(&event);
-    // A listening screen reader hears of every key before the program gets it again, as a copy; once the copy
-    // of its release is here, the screen reader has heard the key let go.
+    // A listening screen reader gets every key first and hands the program a copy, not spontaneous: only the copy
+    // of a release says that the reader has heard the key let go.
     if (type == QEvent::KeyPress && !key->isAutoRepeat())
         KeysDown.insert(key->key());
     else if (type == QEvent::KeyRelease && !key->isAutoRepeat() && (!key->spontaneous() || !ReaderListens()))

@@ -13,13 +13,12 @@ class QMainWindow;
 namespace ui {
 
 struct TReaderWaits {
-    // The longest wait for the main window to come back after a modal window, and for the key that closed that
-    // one to be let go; the desktop takes a few milliseconds, a key a tenth of a second.
+    // The longest wait for the main window to be active again after a modal window, and for the key that closed
+    // it to be let go: the desktop takes milliseconds, a key about a tenth of a second.
     std::chrono::milliseconds ComeBackLimit{500};
-    // How long a listening screen reader is given, once the main window is back and the key let go, to handle
-    // the window's coming back. It queues that news and handles it a few tens of milliseconds later, more when
-    // it is busy speaking; should the next window be active by then, it ignores the news and takes the next
-    // window for the one it has read. Nothing it sends tells when it has caught up, so only time can be given.
+    // Time alone, once the main window is back and the key let go: a screen reader takes in the window's return
+    // some tens of milliseconds later, more while it speaks, and if the next window is active by then it takes
+    // that one for the window it has read. Nothing it sends says when it has caught up.
     std::chrono::milliseconds CatchUp{300};
 };
 
