@@ -27,6 +27,9 @@ public:
     void AnswerEnabled(bool enabled);
     // The program put this text in the answer box: spoken, for a screen reader follows only what is typed.
     void AnswerSet(const QString& answer) { Announce(answer); }
+    // A counter changed while the question stayed, for example "Correct answers : 3/4  (75%)": spoken, for the
+    // description that holds it is read only on "where am I".
+    void CountChanged(const QString& count) { Announce(count); }
 
 private:
     void AskAloud();
