@@ -321,7 +321,8 @@ TEST_F(ScreenReaderTest, AKeyTypedWhileTheFileIsReadLeavesTheWindowJustBack)
         if (enabled || ++holds != 2)
             return;
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QCoreApplication::postEvent(Englisch(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+            QCoreApplication::postEvent(Englisch(),
+                                        new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
     });
     chosen = Write("words.txt", "house\tHaus\r\n");
     Get<QAction>("Abfragen1")->trigger();
