@@ -57,6 +57,9 @@ void TLetterBar::SetLetters(const QStringList& letters)
         button->setMinimumWidth(button->sizeHint().height());
         connect(button, &QToolButton::clicked, this, [this, letter] { Type(letter); });
         grid->addWidget(button, i / Columns, i % Columns);
+        // Added to a bar on show, Qt would show the button only on the next pass of the event loop, and until then
+        // the bar would be laid out without it: no height, and the window not grown by it.
+        button->show();
         Buttons.push_back(button);
     }
     setVisible(!letters.isEmpty());

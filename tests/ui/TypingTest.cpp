@@ -184,3 +184,26 @@ TEST_F(TypingTest, WhatLooksTheSameCountsTheSame)
                        "<span style=\"color:#[0-9a-f]{6}\">\\[s\\]</span>e</p>$"));
     EXPECT_TRUE(missingS.match(line).hasMatch()) << line.toStdString();
 }
+
+// A quiz started over a running one whose bar shows: the new buttons are drawn, and counted in the window's height, on
+// its first question.
+TEST_F(TypingTest, TheBarIsDrawnOnTheFirstQuestionOfAQuizStartedOverAnother)
+{
+    const int designed = Ask.height();
+    Start("Abfragen1", Write("german.txt", German));
+    const int withBar = Ask.height();
+    ASSERT_GT(withBar, designed);
+    Start("Prfung1",
+          Write("spanish.txt", testing_support::NumberedDatasets(10) + "boy\tni\u00F1o\r\nwhy\tpor qu\u00E9\r\n"));
+    EXPECT_EQ(Ask.height(), withBar) << "one row of buttons, as before";
+    EXPECT_EQ(Letters(), (QStringList{"Type \u00E9", "Type \u00F1"}));
+    for (const QString& letter : {QStringLiteral("\u00E9"), QStringLiteral("\u00F1")}) {
+        SCOPED_TRACE(letter.toStdString());
+        QToolButton* button = Letter(letter);
+        ASSERT_NE(button, nullptr);
+        const QRect inWindow(button->mapTo(&Ask, QPoint(0, 0)), button->size());
+        EXPECT_GT(inWindow.height(), 0);
+        EXPECT_TRUE(Ask.rect().contains(inWindow));
+        EXPECT_LT(inWindow.bottom(), Get<QLabel>("Anz_Fragen_L")->mapTo(&Ask, QPoint(0, 0)).y());
+    }
+}
