@@ -68,130 +68,136 @@ void TLetterCount::AddTable(const vocab::TTxtTable& table, bool questions)
         std::span<const std::uint32_t> Ends;
     };
     std::vector<TRun> runs;
-    std::uint64_t text = 0;
+    std::uint64_t textSize = 0;
     table.ForEachRun([&](std::string_view runText, std::uint64_t start, std::span<const std::uint32_t> ends) {
         runs.push_back({runText, start, ends});
-        text += runText.size();
+        textSize += runText.size();
     });
-    const auto addLetters = [questions](TLetterCount& count, std::span<const TRun> part) {
+    const auto countRuns = [questions](TLetterCount& count, std::span<const TRun> part) {
         for (const TRun& run : part)
             count.AddLetters(run.Text, run.Start, run.Ends, questions);
     };
-    const std::span<const TRun> all(runs);
-    std::size_t here = all.size();
-    std::future<TLetterCount> there;
-    if (text > TwoThreads) {
+    const std::span<const TRun> allRuns(runs);
+    std::size_t runsOnThisThread = allRuns.size();
+    std::future<TLetterCount> secondHalfCount;
+    if (textSize > TwoThreadsAbove) {
         try {
-            there = std::async(std::launch::async, [&, half = all.subspan(all.size() / 2)] {
+            secondHalfCount = std::async(std::launch::async, [&, secondHalf = allRuns.subspan(allRuns.size() / 2)] {
                 TLetterCount count(Encoding);
-                addLetters(count, half);
+                countRuns(count, secondHalf);
                 return count;
             });
-            here = all.size() / 2;
+            runsOnThisThread = allRuns.size() / 2;
         } catch (const std::system_error&) {
             // No thread to be had: this one counts it all.
         }
     }
-    addLetters(*this, all.first(here));
-    if (there.valid())
-        Add(there.get());
+    countRuns(*this, allRuns.first(runsOnThisThread));
+    if (secondHalfCount.valid())
+        Add(secondHalfCount.get());
 
     // A Latin list, the one that gets a bar, is spared the second pass.
     if (OtherScriptLetters() > 0)
         for (const TRun& run : runs)
-            AddCharacters(run.Text, run.Start, run.Ends, questions);
+            CountAllCharacters(run.Text, run.Start, run.Ends, questions);
 }
 
 void TLetterCount::Add(const TLetterCount& other)
 {
-    for (std::size_t code = 0; code < Low.size(); ++code)
-        Low[code] += other.Low[code];
-    for (const auto& [code, count] : other.High)
-        High[code] += count;
-    Characters += other.Characters;
+    for (std::size_t code = 0; code < LowCodeCounts.size(); ++code)
+        LowCodeCounts[code] += other.LowCodeCounts[code];
+    for (const auto& [code, count] : other.HighCodeCounts)
+        HighCodeCounts[code] += count;
+    AllCharacters += other.AllCharacters;
 }
 
-// The chunk at p, which lies at in its run, of which inside holds text; its first two bytes can be read. Called for
-// every 64 bytes of the table, and so kept inside the loop.
-[[gnu::always_inline]] inline void TLetterCount::AddChunk(const char* p, std::size_t at, std::uint64_t inside,
-                                                          bool questions, std::uint64_t& inQuestion)
+// Counts the letters of one 64-byte chunk of a run. chunkOffset is where the chunk starts in the run; textBytes has a
+// bit for each of its bytes that is text (the run's last chunk is a padded copy). inQuestion carries, from one chunk to
+// the next, whether a question runs on past the chunk's end. Called for every 64 bytes of the table, and so kept
+// inside the loop.
+[[gnu::always_inline]] inline void TLetterCount::AddChunk(const char* chunkText, std::size_t chunkOffset,
+                                                          std::uint64_t textBytes, bool questions,
+                                                          std::uint64_t& inQuestion)
 {
-    const vocab::TByteChunk chunk(p);
+    const vocab::TByteChunk chunk(chunkText);
     const std::uint64_t tabs = chunk.Equal('\t');
-    const std::uint64_t question = QuestionBytes(Starts[at / ChunkBytes] | inQuestion, tabs);
+    const std::uint64_t question = QuestionBytes(DatasetStarts[chunkOffset / ChunkBytes] | inQuestion, tabs);
     inQuestion = question >> 63;
-    const std::uint64_t side = (questions ? question : ~(question | tabs)) & inside;
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const std::uint64_t sideBytes = (questions ? question : ~(question | tabs)) & textBytes;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(chunkText);
     if (Encoding == TEncoding::Windows1252) {
-        for (std::uint64_t bits = chunk.High() & side; bits != 0; bits &= bits - 1)
-            ++Low[u[std::countr_zero(bits)]];
+        for (std::uint64_t bits = chunk.High() & sideBytes; bits != 0; bits &= bits - 1)
+            ++LowCodeCounts[bytes[std::countr_zero(bits)]];
         return;
     }
-    std::uint64_t composing = 0;
+    std::uint64_t composingLeads = 0;
     if (chunk.AnyAtLeast(FirstComposingLead)) [[unlikely]] {
-        composing = chunk.AtLeast(FirstComposingLead) & side;
-        for (std::uint64_t bits = composing; bits != 0; bits &= bits - 1)
-            Composing.push_back(at + static_cast<std::size_t>(std::countr_zero(bits)));
+        composingLeads = chunk.AtLeast(FirstComposingLead) & sideBytes;
+        for (std::uint64_t bits = composingLeads; bits != 0; bits &= bits - 1)
+            ComposingOffsets.push_back(chunkOffset + static_cast<std::size_t>(std::countr_zero(bits)));
     }
-    // Valid UTF-8, so every lead is followed by the rest of its sequence. How many a chunk holds is hard to foresee,
-    // so the first two are counted without a branch (std::countr_zero has one): none counts code 0, which no letter
-    // has, read from the chunk's start.
-    std::uint64_t bits = chunk.Leads() & side & ~composing;
+    // Valid UTF-8, so every lead is followed by the rest of its sequence. How many leads a chunk holds is hard to
+    // foresee, so the first two are counted without a branch (std::countr_zero has one): where there is no lead, the
+    // mask is 0 and code 0 is counted, which no letter has, read from the chunk's start.
+    std::uint64_t leads = chunk.Leads() & sideBytes & ~composingLeads;
     for (int i = 0; i < 2; ++i) {
-        const std::size_t any = 0 - std::size_t{bits != 0};
-        ++Low[TwoByteCode(u + (__builtin_ctzll(bits | std::uint64_t{1} << 63) & any)) & any];
-        bits &= bits - 1;
+        const std::size_t anyLead = 0 - std::size_t{leads != 0};
+        ++LowCodeCounts[TwoByteCode(bytes + (__builtin_ctzll(leads | std::uint64_t{1} << 63) & anyLead)) & anyLead];
+        leads &= leads - 1;
     }
-    for (; bits != 0; bits &= bits - 1)
-        ++Low[TwoByteCode(u + std::countr_zero(bits))];
+    for (; leads != 0; leads &= leads - 1)
+        ++LowCodeCounts[TwoByteCode(bytes + std::countr_zero(leads))];
 }
 
-// A run is taken 64 bytes at a time, however long its datasets: a dataset starts a question and its TAB ends it, so
-// the two marks tell every byte's side at once. The letters are counted from the chunk's masks; the rare side that
-// composition may change is counted again whole once the run is done.
+// A run is a stretch of the table's text; start is where it lies in the table, and ends are where its datasets end,
+// counted from the table's start too. It is taken 64 bytes at a time, however long its datasets: a question starts
+// where a dataset starts and ends at its TAB, so these two marks tell every byte's side at once. The letters are
+// counted from the chunk's masks; the rare side that composition may change is counted again whole once the run is
+// done.
 void TLetterCount::AddLetters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends,
                               bool questions)
 {
-    // One word more than the text takes the end of the last dataset.
-    Starts.assign(text.size() / ChunkBytes + 1, 0);
-    Starts[0] = 1;
+    // A dataset starts at the run's start and at every dataset's end; one word more than the text takes the end of
+    // the last dataset.
+    DatasetStarts.assign(text.size() / ChunkBytes + 1, 0);
+    DatasetStarts[0] = 1;
     for (const std::uint32_t end : ends) {
-        const std::uint64_t at = end - start;
-        Starts[at / ChunkBytes] |= std::uint64_t{1} << at % ChunkBytes;
+        const std::uint64_t offset = end - start;
+        DatasetStarts[offset / ChunkBytes] |= std::uint64_t{1} << offset % ChunkBytes;
     }
-    Composing.clear();
+    ComposingOffsets.clear();
     std::uint64_t inQuestion = 0;  // 1 while a question carries on from the chunk before
-    const std::size_t whole = text.size() - text.size() % ChunkBytes;
-    for (std::size_t at = 0; at < whole; at += ChunkBytes)
-        AddChunk(text.data() + at, at, ~std::uint64_t{0}, questions, inQuestion);
-    if (whole < text.size()) {
+    const std::size_t wholeChunksEnd = text.size() - text.size() % ChunkBytes;
+    for (std::size_t offset = 0; offset < wholeChunksEnd; offset += ChunkBytes)
+        AddChunk(text.data() + offset, offset, ~std::uint64_t{0}, questions, inQuestion);
+    if (wholeChunksEnd < text.size()) {
         // A copy, so that nothing past the text is read.
-        char last[ChunkBytes] = {};
-        std::memcpy(last, text.data() + whole, text.size() - whole);
-        AddChunk(last, whole, FirstBytes(text.size() - whole), questions, inQuestion);
+        char lastChunk[ChunkBytes] = {};
+        std::memcpy(lastChunk, text.data() + wholeChunksEnd, text.size() - wholeChunksEnd);
+        AddChunk(lastChunk, wholeChunksEnd, FirstBytes(text.size() - wholeChunksEnd), questions, inQuestion);
     }
 
-    auto holding = ends.begin();
-    std::size_t recounted = 0;  // where the dataset counted again last ends
-    for (const std::size_t at : Composing) {
-        if (at < recounted)
+    auto datasetEnd = ends.begin();
+    std::size_t recountedUpTo = 0;  // the run's offset where the dataset counted again last ends
+    for (const std::size_t offset : ComposingOffsets) {
+        if (offset < recountedUpTo)
             continue;
-        holding = std::upper_bound(holding, ends.end(), start + at);
-        const std::uint64_t first = holding == ends.begin() ? start : *(holding - 1);
-        const std::string_view dataset = text.substr(first - start, *holding - first);
+        datasetEnd = std::upper_bound(datasetEnd, ends.end(), start + offset);
+        const std::uint64_t datasetStart = datasetEnd == ends.begin() ? start : *(datasetEnd - 1);
+        const std::string_view dataset = text.substr(datasetStart - start, *datasetEnd - datasetStart);
         const std::size_t tab = dataset.find('\t');
         Recount(questions ? dataset.substr(0, tab) : dataset.substr(tab + 1));
-        recounted = *holding - start;
+        recountedUpTo = *datasetEnd - start;
     }
 }
 
 // Takes back what the chunks counted of a side and counts it composed.
 void TLetterCount::Recount(std::string_view side)
 {
-    const auto* u = reinterpret_cast<const unsigned char*>(side.data());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(side.data());
     for (std::size_t i = 0; i < side.size(); ++i)
-        if (u[i] >= 0xC0 && u[i] < FirstComposingLead)
-            --Low[TwoByteCode(u + i)];
+        if (bytes[i] >= 0xC0 && bytes[i] < FirstComposingLead)
+            --LowCodeCounts[TwoByteCode(bytes + i)];
     CountLetters(side);
 }
 
@@ -208,37 +214,37 @@ void TLetterCount::CountLetters(std::string_view side)
 }
 
 // Dataset by dataset: a list that gets here gets no bar, or few letters in it.
-void TLetterCount::AddCharacters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends,
-                                 bool questions)
+void TLetterCount::CountAllCharacters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends,
+                                      bool questions)
 {
-    std::uint64_t first = start;
+    std::uint64_t datasetStart = start;
     for (const std::uint32_t end : ends) {
-        const std::string_view dataset = text.substr(first - start, end - first);
-        first = end;
+        const std::string_view dataset = text.substr(datasetStart - start, end - datasetStart);
+        datasetStart = end;
         if (dataset.empty())
             continue;  // an invalid line
         const std::size_t tab = dataset.find('\t');
         const std::string side = Composed(questions ? dataset.substr(0, tab) : dataset.substr(tab + 1));
-        Characters += static_cast<std::uint64_t>(
+        AllCharacters += static_cast<std::uint64_t>(
             std::ranges::count_if(side, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80; }));
     }
 }
 
 void TLetterCount::Count(char32_t character)
 {
-    if (character < Low.size())
-        ++Low[character];
+    if (character < LowCodeCounts.size())
+        ++LowCodeCounts[character];
     else
-        ++High[character];
+        ++HighCodeCounts[character];
 }
 
 std::vector<std::pair<char32_t, std::uint64_t>> TLetterCount::Found() const
 {
     std::vector<std::pair<char32_t, std::uint64_t>> found;
-    for (char32_t code = 0x80; code < Low.size(); ++code)
-        if (Low[code] > 0)
-            found.emplace_back(code, Low[code]);
-    found.insert(found.end(), High.begin(), High.end());
+    for (char32_t code = 0x80; code < LowCodeCounts.size(); ++code)
+        if (LowCodeCounts[code] > 0)
+            found.emplace_back(code, LowCodeCounts[code]);
+    found.insert(found.end(), HighCodeCounts.begin(), HighCodeCounts.end());
     return found;
 }
 
@@ -254,7 +260,7 @@ std::uint64_t TLetterCount::OtherScriptLetters() const
 
 std::vector<std::string> TLetterCount::Letters() const
 {
-    if (2 * OtherScriptLetters() > Characters)
+    if (2 * OtherScriptLetters() > AllCharacters)
         return {};
     std::vector<std::pair<char32_t, std::uint64_t>> found = Found();
     std::erase_if(found, [this](const auto& entry) { return !Visible(entry.first, Encoding); });

@@ -27,7 +27,7 @@ inline constexpr std::uint64_t TwoThreadText = std::uint64_t{8} << 20;
 class TLetterCount {
 public:
     explicit TLetterCount(TEncoding encoding, std::uint64_t twoThreadText = TwoThreadText)
-        : Encoding(encoding), TwoThreads(twoThreadText)
+        : Encoding(encoding), TwoThreadsAbove(twoThreadText)
     {
     }
 
@@ -41,9 +41,11 @@ public:
     std::vector<std::string> Letters() const;
 
 private:
-    void AddChunk(const char* p, std::size_t at, std::uint64_t inside, bool questions, std::uint64_t& inQuestion);
+    void AddChunk(const char* chunkText, std::size_t chunkOffset, std::uint64_t textBytes, bool questions,
+                  std::uint64_t& inQuestion);
     void AddLetters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends, bool questions);
-    void AddCharacters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends, bool questions);
+    void CountAllCharacters(std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends,
+                            bool questions);
     void Add(const TLetterCount& other);
     void Recount(std::string_view side);
     void CountLetters(std::string_view side);
@@ -53,15 +55,15 @@ private:
     std::uint64_t OtherScriptLetters() const;
 
     TEncoding Encoding;
-    std::uint64_t TwoThreads;
+    std::uint64_t TwoThreadsAbove;  // bytes of text
     // By code point, or by byte in Windows-1252; the codes below U+0800 are most of what a Latin list holds.
-    std::array<std::uint64_t, 0x800> Low{};
-    std::unordered_map<char32_t, std::uint64_t> High;
-    std::uint64_t Characters = 0;  // counted only where there are letters of other scripts
-    // Kept between runs so that a run costs no allocation: where the run's datasets start, a bit a byte, and where
-    // in it lie characters that composition may change.
-    std::vector<std::uint64_t> Starts;
-    std::vector<std::size_t> Composing;
+    std::array<std::uint64_t, 0x800> LowCodeCounts{};
+    std::unordered_map<char32_t, std::uint64_t> HighCodeCounts;
+    std::uint64_t AllCharacters = 0;  // counted only where there are letters of other scripts
+    // Kept between runs so that a run costs no allocation: where the run's datasets start, a bit a byte, and the
+    // offsets in the run of the leads of characters that composition may change.
+    std::vector<std::uint64_t> DatasetStarts;
+    std::vector<std::size_t> ComposingOffsets;
 };
 
 // The bar's letters for a quiz that expects the question side, or else the solution side, of the table.
