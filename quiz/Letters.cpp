@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <system_error>
 
 #include "quiz/Canonical.h"
@@ -32,12 +33,20 @@ constexpr std::uint64_t QuestionBytes(std::uint64_t starts, std::uint64_t tabs) 
 // The code of a two-byte UTF-8 sequence.
 std::size_t TwoByteCode(const unsigned char* sequence) { return (sequence[0] & 0x1Fu) << 6 | (sequence[1] & 0x3Fu); }
 
-bool Visible(char32_t code, TEncoding encoding)
+// U+2800, the braille pattern without dots: a letter-like sign that draws nothing.
+constexpr char32_t BlankBraille = 0x2800;
+
+// Whether a button showing the character (an emoji with its selector shows as the emoji) would show anything. No
+// space, control, format or unassigned code; nothing that fonts leave blank (a variation selector on its own, a
+// Hangul filler); no private-use code, whose look no one can know.
+bool Visible(const std::u32string& letter, TEncoding encoding)
 {
+    const char32_t code = letter.front();
     if (encoding == TEncoding::Windows1252 && code < 0xA0)
         return std::ranges::find(Unassigned1252, code) == Unassigned1252.end();
-    // Not a space, a control, a format character or an unassigned code.
-    return u_isgraph(static_cast<UChar32>(code));
+    const auto code32 = static_cast<UChar32>(code);
+    return u_isgraph(code32) && !u_hasBinaryProperty(code32, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
+           u_charType(code32) != U_PRIVATE_USE_CHAR && code != BlankBraille;
 }
 
 bool OtherScript(char32_t code)
@@ -47,15 +56,233 @@ bool OtherScript(char32_t code)
     return U_SUCCESS(error) && script != USCRIPT_LATIN && script != USCRIPT_COMMON && script != USCRIPT_INHERITED;
 }
 
-std::string Encoded(char32_t code, TEncoding encoding)
+std::string Encoded(const std::u32string& letter, TEncoding encoding)
 {
     if (encoding == TEncoding::Windows1252)
-        return std::string(1, static_cast<char>(code));
-    char bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    UBool failed = false;
-    U8_APPEND(bytes, length, U8_MAX_LENGTH, static_cast<UChar32>(code), failed);
-    return failed ? std::string() : std::string(bytes, static_cast<std::size_t>(length));
+        return std::string(1, static_cast<char>(letter.front()));
+    std::string encoded;
+    for (const char32_t code : letter) {
+        char bytes[U8_MAX_LENGTH];
+        std::int32_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, code);  // counted from valid UTF-8
+        encoded.append(bytes, static_cast<std::size_t>(length));
+    }
+    return encoded;
+}
+
+bool IsMark(char32_t code) { return (U_GET_GC_MASK(static_cast<UChar32>(code)) & U_GC_M_MASK) != 0; }
+
+// The most marks of one letter whose subsets are tried as ways to type it: Vietnamese needs two, Greek three.
+constexpr std::size_t MostMarksOfALetter = 4;
+// The most marks shared by letters whose subsets are tried; the others are left to the letters that need them.
+constexpr std::size_t MostSharedMarks = 16;
+// Bounds the search for the fewest characters to about this many looks at a way to type a letter, a few
+// milliseconds; past them, the fewest found so far.
+constexpr std::uint64_t CoverSteps = std::uint64_t{1} << 21;
+
+// The fewest characters for the bar that, with an ASCII keyboard, type every letter given. A letter is typed as it
+// stands, or as a start (its ASCII base, or a letter on the bar that composes the base with some of its marks)
+// followed by the marks it still lacks, each from the bar; the answer box composes them. Every subset of the marks
+// that two letters or more could use is tried, all of them first and the least shared left out first, and what it
+// leaves is covered by the starts that type the most of it; among bars of one size, the one that types the letters
+// in the fewest presses wins.
+class TBarCover {
+public:
+    explicit TBarCover(const TLetterUses& letters);
+    // The bar's characters, each with how often the letters use it; none when more than MaxLetters are needed.
+    std::optional<TLetterUses> Fewest() const;
+
+private:
+    static constexpr int Keyboard = -1;
+    struct TWay {
+        int Start;       // a start on the bar, or Keyboard: the letter's ASCII base, or nothing before its marks
+        unsigned Marks;  // bits of SharedMarks
+    };
+    struct TBar {
+        unsigned Marks = 0;
+        std::vector<int> Starts;
+    };
+
+    static bool Types(const TWay& way, const TBar& bar);
+    const TWay& EasiestWay(std::size_t letter, const TBar& bar) const;
+    // The bar of the marks and the starts that type the most letters left with them, one by one; none when it
+    // needs more than limit characters. Counts its looks at a way in steps.
+    std::optional<TBar> CompleteBar(unsigned marks, std::size_t limit, std::uint64_t& steps) const;
+    std::uint64_t Presses(const TBar& bar) const;
+
+    std::vector<std::u32string> Starts;   // every start a way has
+    std::u32string SharedMarks;           // fewest letters first
+    std::vector<std::vector<TWay>> Ways;  // by letter
+    std::vector<std::uint64_t> Uses;      // by letter
+};
+
+// Every way to type the letter: a start, the base composed with some of the marks, then the marks it lacks. The
+// letter as it stands is the first.
+std::vector<std::pair<std::u32string, std::u32string>> WaysToType(const std::u32string& letter)
+{
+    std::vector<std::pair<std::u32string, std::u32string>> ways{{letter, {}}};
+    const std::u32string parts = letter.size() == 1 ? Decomposed(letter) : letter;
+    const std::size_t markCount = parts.size() - 1;
+    if (letter.size() != 1 || markCount > MostMarksOfALetter || !std::all_of(parts.begin() + 1, parts.end(), IsMark))
+        return ways;
+    for (unsigned taken = 0; taken + 1 < 1u << markCount; ++taken) {
+        std::u32string start(1, parts.front());
+        std::u32string rest;
+        for (std::size_t i = 0; i < markCount; ++i)
+            (taken >> i & 1u ? start : rest) += parts[i + 1];
+        start = Composed(start);
+        if (start.size() == 1 && Composed(start + rest) == letter)
+            ways.emplace_back(start, rest);
+    }
+    return ways;
+}
+
+TBarCover::TBarCover(const TLetterUses& letters)
+{
+    std::vector<std::vector<std::pair<std::u32string, std::u32string>>> ways;
+    std::map<char32_t, std::size_t> markLetters;  // how many letters a way through the mark has
+    for (const auto& [letter, uses] : letters) {
+        ways.push_back(WaysToType(letter));
+        Uses.push_back(uses);
+        std::u32string marks;
+        for (const auto& [start, rest] : ways.back())
+            marks += rest;
+        std::ranges::sort(marks);
+        for (auto mark = marks.begin(); mark != marks.end(); mark = std::upper_bound(mark, marks.end(), *mark))
+            ++markLetters[*mark];
+    }
+    for (const auto& [mark, count] : markLetters)
+        if (count >= 2)
+            SharedMarks += mark;
+    std::ranges::stable_sort(SharedMarks, [&](char32_t a, char32_t b) { return markLetters[a] > markLetters[b]; });
+    SharedMarks.resize(std::min(SharedMarks.size(), MostSharedMarks));
+    std::ranges::reverse(SharedMarks);
+
+    for (const auto& letterWays : ways) {
+        std::vector<TWay>& kept = Ways.emplace_back();
+        for (const auto& [start, rest] : letterWays) {
+            // A mark not tried is never on the bar as a mark.
+            if (std::ranges::any_of(rest,
+                                    [this](char32_t mark) { return SharedMarks.find(mark) == std::u32string::npos; }))
+                continue;
+            TWay way{Keyboard, 0};
+            for (const char32_t mark : rest)
+                way.Marks |= 1u << SharedMarks.find(mark);
+            if (start.size() == 1 && SharedMarks.find(start.front()) != std::u32string::npos) {
+                way.Marks |= 1u << SharedMarks.find(start.front());  // a mark on its own, after an ASCII letter
+            } else if (start.front() >= 0x80) {
+                const auto known = std::ranges::find(Starts, start);
+                way.Start = static_cast<int>(known - Starts.begin());
+                if (known == Starts.end())
+                    Starts.push_back(start);
+            }
+            kept.push_back(way);
+        }
+    }
+}
+
+bool TBarCover::Types(const TWay& way, const TBar& bar)
+{
+    return (way.Marks & ~bar.Marks) == 0 &&
+           (way.Start == Keyboard || std::ranges::find(bar.Starts, way.Start) != bar.Starts.end());
+}
+
+const TBarCover::TWay& TBarCover::EasiestWay(std::size_t letter, const TBar& bar) const
+{
+    const TWay* easiest = nullptr;
+    for (const TWay& way : Ways[letter])
+        if (Types(way, bar) && (!easiest || std::popcount(way.Marks) < std::popcount(easiest->Marks)))
+            easiest = &way;
+    return *easiest;
+}
+
+std::optional<TBarCover::TBar> TBarCover::CompleteBar(unsigned marks, std::size_t limit, std::uint64_t& steps) const
+{
+    TBar bar{marks, {}};
+    std::vector<std::pair<int, std::size_t>> startLetters;  // the starts of ways the marks allow, and their letters
+    std::vector<bool> left(Ways.size());
+    std::size_t leftCount = 0;
+    for (std::size_t letter = 0; letter < Ways.size(); ++letter) {
+        steps += Ways[letter].size();
+        bool typed = false;
+        for (const TWay& way : Ways[letter])
+            if ((way.Marks & ~marks) == 0) {
+                typed = typed || way.Start == Keyboard;
+                if (way.Start != Keyboard)
+                    startLetters.emplace_back(way.Start, letter);
+            }
+        left[letter] = !typed;
+        leftCount += !typed;
+    }
+    auto size = static_cast<std::size_t>(std::popcount(marks));
+    std::vector<std::pair<std::size_t, std::uint64_t>> typedBy(Starts.size());  // letters left, and their uses
+    while (leftCount > 0) {
+        if (size++ == limit)
+            return std::nullopt;
+        steps += startLetters.size() + typedBy.size();
+        std::ranges::fill(typedBy, std::pair<std::size_t, std::uint64_t>{});
+        for (const auto& [start, letter] : startLetters)
+            if (left[letter]) {
+                ++typedBy[static_cast<std::size_t>(start)].first;
+                typedBy[static_cast<std::size_t>(start)].second += Uses[letter];
+            }
+        const auto pick = static_cast<int>(std::ranges::max_element(typedBy) - typedBy.begin());
+        bar.Starts.push_back(pick);
+        for (const auto& [start, letter] : startLetters)
+            if (start == pick && left[letter]) {
+                left[letter] = false;
+                --leftCount;
+            }
+    }
+    return bar;
+}
+
+std::uint64_t TBarCover::Presses(const TBar& bar) const
+{
+    std::uint64_t presses = 0;
+    for (std::size_t letter = 0; letter < Ways.size(); ++letter)
+        presses += Uses[letter] * static_cast<std::uint64_t>(1 + std::popcount(EasiestWay(letter, bar).Marks));
+    return presses;
+}
+
+std::optional<TLetterUses> TBarCover::Fewest() const
+{
+    // A letter with no other way to type it takes a button of its own.
+    if (std::ranges::count_if(Ways, [](const auto& ways) {
+            return ways.size() == 1 && ways.front().Start != Keyboard;
+        }) > static_cast<std::ptrdiff_t>(MaxLetters))
+        return std::nullopt;
+    std::optional<TBar> best;
+    std::size_t bestSize = MaxLetters;
+    std::uint64_t bestPresses = 0;
+    std::uint64_t steps = 0;
+    for (unsigned marks = (1u << SharedMarks.size()) - 1; steps < CoverSteps; --marks) {
+        if (static_cast<std::size_t>(std::popcount(marks)) <= bestSize) {
+            if (std::optional<TBar> bar = CompleteBar(marks, bestSize, steps)) {
+                const std::size_t size = static_cast<std::size_t>(std::popcount(marks)) + bar->Starts.size();
+                const std::uint64_t presses = Presses(*bar);
+                if (!best || size < bestSize || presses < bestPresses) {
+                    best = std::move(bar);
+                    bestSize = size;
+                    bestPresses = presses;
+                }
+            }
+        }
+        if (marks == 0)
+            break;
+    }
+    if (!best)
+        return std::nullopt;
+    std::map<std::u32string, std::uint64_t> uses;
+    for (std::size_t letter = 0; letter < Ways.size(); ++letter) {
+        const TWay& way = EasiestWay(letter, *best);
+        if (way.Start != Keyboard)
+            uses[Starts[static_cast<std::size_t>(way.Start)]] += Uses[letter];
+        for (std::size_t i = 0; i < SharedMarks.size(); ++i)
+            if (way.Marks >> i & 1u)
+                uses[std::u32string(1, SharedMarks[i])] += Uses[letter];
+    }
+    return TLetterUses(uses.begin(), uses.end());
 }
 
 }  // namespace
@@ -104,6 +331,8 @@ void TLetterCount::AddTable(const vocab::TTxtTable& table, bool questions)
 
 void TLetterCount::Add(const TLetterCount& other)
 {
+    for (const auto& [emoji, count] : other.EmojiWithSelectorCounts)
+        EmojiWithSelectorCounts[emoji] += count;
     for (std::size_t code = 0; code < LowCodeCounts.size(); ++code)
         LowCodeCounts[code] += other.LowCodeCounts[code];
     for (const auto& [code, count] : other.HighCodeCounts)
@@ -208,8 +437,17 @@ void TLetterCount::CountLetters(std::string_view side)
     for (std::int32_t i = 0; i < length;) {
         UChar32 code = 0;
         U8_NEXT(composed.data(), i, length, code);
-        if (code >= 0x80)
+        std::int32_t afterNext = i;
+        UChar32 next = 0;
+        if (i < length)
+            U8_NEXT(composed.data(), afterNext, length, next);
+        // The selector chooses how the emoji looks; typed without it, the answer would not be the same.
+        if (u_hasBinaryProperty(next, UCHAR_VARIATION_SELECTOR) && u_hasBinaryProperty(code, UCHAR_EMOJI)) {
+            ++EmojiWithSelectorCounts[{static_cast<char32_t>(code), static_cast<char32_t>(next)}];
+            i = afterNext;
+        } else if (code >= 0x80) {
             Count(static_cast<char32_t>(code));
+        }
     }
 }
 
@@ -238,13 +476,16 @@ void TLetterCount::Count(char32_t character)
         ++HighCodeCounts[character];
 }
 
-std::vector<std::pair<char32_t, std::uint64_t>> TLetterCount::Found() const
+TLetterUses TLetterCount::Found() const
 {
-    std::vector<std::pair<char32_t, std::uint64_t>> found;
+    TLetterUses found;
     for (char32_t code = 0x80; code < LowCodeCounts.size(); ++code)
         if (LowCodeCounts[code] > 0)
-            found.emplace_back(code, LowCodeCounts[code]);
-    found.insert(found.end(), HighCodeCounts.begin(), HighCodeCounts.end());
+            found.emplace_back(std::u32string(1, code), LowCodeCounts[code]);
+    for (const auto& [code, count] : HighCodeCounts)
+        found.emplace_back(std::u32string(1, code), count);
+    for (const auto& [emoji, count] : EmojiWithSelectorCounts)
+        found.emplace_back(std::u32string{emoji.first, emoji.second}, count);
     return found;
 }
 
@@ -252,8 +493,8 @@ std::uint64_t TLetterCount::OtherScriptLetters() const
 {
     std::uint64_t letters = 0;
     if (Encoding == TEncoding::Utf8)
-        for (const auto& [code, count] : Found())
-            if (OtherScript(code))
+        for (const auto& [letter, count] : Found())
+            if (OtherScript(letter.front()))
                 letters += count;
     return letters;
 }
@@ -262,8 +503,12 @@ std::vector<std::string> TLetterCount::Letters() const
 {
     if (2 * OtherScriptLetters() > AllCharacters)
         return {};
-    std::vector<std::pair<char32_t, std::uint64_t>> found = Found();
+    TLetterUses found = Found();
     std::erase_if(found, [this](const auto& entry) { return !Visible(entry.first, Encoding); });
+    // Windows-1252 has no marks to offer.
+    if (found.size() > MaxLetters && Encoding == TEncoding::Utf8)
+        if (std::optional<TLetterUses> cover = TBarCover(found).Fewest())
+            found = std::move(*cover);
     std::ranges::sort(found, [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;
     });
