@@ -207,3 +207,46 @@ TEST_F(TypingTest, TheBarIsDrawnOnTheFirstQuestionOfAQuizStartedOverAnother)
         EXPECT_LT(inWindow.bottom(), Get<QLabel>("Anz_Fragen_L")->mapTo(&Ask, QPoint(0, 0)).y());
     }
 }
+
+TEST_F(TypingTest, EachButtonNamesItsCharacterToTheEyeAndTheEar)
+{
+    // A Greek omicron inside a Latin word looks like an o.
+    Start("Abfragen1", Write("words.txt", "street\tStra\u00DFe\r\nword\tw\u03BFrd\r\n"));
+    ASSERT_EQ(Letters(), (QStringList{"Type \u00DF", "Type \u03BF"}));
+    for (const auto& [letter, name] : {std::pair{QStringLiteral("\u00DF"), "latin small letter sharp s (Ctrl+1)"},
+                                       std::pair{QStringLiteral("\u03BF"), "greek small letter omicron (Ctrl+2)"}}) {
+        QToolButton* button = Letter(letter);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(ShownToolTip(button->toolTip()), name);
+        EXPECT_EQ(AccessibleText(*button, QAccessible::Description), name);
+    }
+}
+
+TEST_F(TypingTest, AMarkJoinsTheLetterBeforeTheCursor)
+{
+    Start("Abfragen1", Write("countries.txt", testing_support::VietnameseCountries));
+    ASSERT_EQ(Text("Deutsch"), "Vietnam");
+    QToolButton* circumflex = Letter("\u0302");
+    QToolButton* dotBelow = Letter("\u0323");
+    ASSERT_NE(circumflex, nullptr);
+    ASSERT_NE(dotBelow, nullptr);
+    EXPECT_EQ(circumflex->text(), "\u25CC\u0302");
+    EXPECT_EQ(ShownToolTip(circumflex->toolTip()).section(' ', 0, 2), "combining circumflex accent");
+
+    TypeText(Englisch(), "Viet Nam");
+    Englisch()->setCursorPosition(3);
+    QTest::mouseClick(circumflex, Qt::LeftButton);
+    EXPECT_EQ(Englisch()->text(), "Vi\u00EAt Nam");
+    QTest::mouseClick(dotBelow, Qt::LeftButton);
+    EXPECT_EQ(Englisch()->text(), "Vi\u1EC7t Nam") << "one composed letter, the marks in either order";
+    EXPECT_EQ(Englisch()->cursorPosition(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), Englisch());
+
+    // A mark with nothing before it stays a mark.
+    Englisch()->setCursorPosition(0);
+    QTest::mouseClick(dotBelow, Qt::LeftButton);
+    EXPECT_EQ(Englisch()->text(), "\u0323Vi\u1EC7t Nam");
+    Englisch()->setText("Vi\u1EC7t Nam");
+    Answer("");
+    EXPECT_EQ(Text("Anz_Richtige"), "1/1  (100%)");
+}
