@@ -16,8 +16,8 @@
 
 using namespace quiz;
 using testing_support::Repeated;
-using testing_support::TypedCharacters;
 using testing_support::TTempDir;
+using testing_support::TypedCharacters;
 using testing_support::VietnameseCountries;
 
 namespace {
@@ -131,7 +131,8 @@ TEST(FindLetters, OffersTheAnswersOwnLettersMostFrequentFirst)
 {
     // More letters than the bar holds, none made of a base and marks.
     const std::string manyLetters = "x\t\u0180\u0181\u0182\u0183\u0184\u0185\u0186\u0187\u0188\u0189\u018A\u018B"
-                                    "\u018C\u018D\u018E\u018F\u0190\u0191\u0192\u0193\u0194\u0195\u0196\u0197\u0198\u0199\u019A\u019B\u019C\u019D\r\n";
+                                    "\u018C\u018D\u018E\u018F\u0190\u0191\u0192\u0193\u0194\u0195\u0196\u0197\u0198"
+                                    "\u0199\u019A\u019B\u019C\u019D\r\n";
     const std::string first24Bytes = manyLetters.substr(2, 2 * MaxLetters);
     std::vector<std::string> first24;
     for (const std::string_view letter : SplitCharacters(first24Bytes, TEncoding::Utf8))
@@ -174,13 +175,19 @@ TEST(FindLetters, OffersTheAnswersOwnLettersMostFrequentFirst)
              letters.insert(letters.end(), first24.begin(), first24.begin() + MaxLetters - 2);
              return letters;
          }()},
-        {"more than the cap: what composes them, the most used first", latin1Letters, false,
+        {"more than the cap: what composes them, the most used first",
+         latin1Letters,
+         false,
          {"\u0301", "\u0300", "\u0302", "\u0308", "\u0303", "\u00FE", "\u00E5", "\u00E6", "\u00E7", "\u00F0",
           "\u00F8"}},
         {"characters that draw nothing, private-use ones and lone selectors left out",
-         "a\t\u3164\u115F\u2800\uE000\U000F0000\u034Fx\uFE0F\uFE0F\u00E9\r\n", false, {"\u00E9"}},
+         "a\t\u3164\u115F\u2800\uE000\U000F0000\u034Fx\uFE0F\uFE0F\u00E9\r\n",
+         false,
+         {"\u00E9"}},
         {"a list of only those gets no bar", "a\t\u2800\uE000\r\n", false, {}},
-        {"an emoji keeps its variation selector", "love\t\u2764\uFE0F\r\nsun\t\u2600\uFE0F\u00E9\r\n", false,
+        {"an emoji keeps its variation selector",
+         "love\t\u2764\uFE0F\r\nsun\t\u2600\uFE0F\u00E9\r\n",
+         false,
          {"\u00E9", "\u2600\uFE0F", "\u2764\uFE0F"}},
         {"Windows-1252, unassigned bytes left out", "a\tcaf\xE9\r\nb\tgar\xE7on \x81\r\n", false, {"\xE7", "\xE9"}},
         {"invalid lines give nothing", "no tab here\r\na\t\u00E9\r\nt\two\ttabs \u00F1\r\n", false, {"\u00E9"}},
