@@ -61,6 +61,7 @@ void TMessageBox::FitToScreen()
     if (const int room = RoomForInside(*this); height() > room)
         CutText(room);
     FitCaption();
+    AnchorSizeSteps(*this);
     KeepOnScreen(*this);
 }
 

@@ -264,6 +264,20 @@ namespace {
 // What a window manager does to a window it frames, in the window system's pixels.
 class TWindowManager {
 public:
+    // Sizes it in the steps the window asks for, counted from its base size (ICCCM's WM_NORMAL_HINTS), as openbox
+    // does even below the window's minimum size.
+    static void SizeInSteps(QWidget& window)
+    {
+        const QPlatformWindow& native = *window.windowHandle()->handle();
+        const QSize step = native.windowSizeIncrement();
+        const QSize base = native.windowBaseSize();
+        const auto stepped = [](int length, int from, int by) {
+            return by > 0 && length > from ? from + (length - from) / by * by : length;
+        };
+        const QRect now = native.geometry();
+        Configure(window, QRect(now.topLeft(), QSize(stepped(now.width(), base.width(), step.width()),
+                                                     stepped(now.height(), base.height(), step.height()))));
+    }
     static void Move(QWidget& window, QPoint nativeTopLeft)
     {
         Configure(window, QRect(nativeTopLeft, window.windowHandle()->handle()->geometry().size()));
@@ -367,12 +381,15 @@ TEST_F(PlacedWindowTest, LayoutOfEveryPlacedWindowIsFinalBeforeItShows)
     EXPECT_EQ(Offsets(), Expected());
 }
 
-// A window manager may move a window while it frames it; the window goes back to its place.
+// A window manager may size a window in steps and move it while it frames it; the window keeps its texts whole and
+// goes back to its place.
 TEST_F(PlacedWindowTest, LayoutOfEveryPlacedWindowHoldsUnderAWindowManager)
 {
     Watcher.WhileOpen = [&](QWidget& window) {
         SCOPED_TRACE(window.windowTitle().toStdString() + " " + std::to_string(Watcher.Seen.size()));
         const QPoint place = window.geometry().topLeft();
+        TWindowManager::SizeInSteps(window);
+        ExpectEveryTextWhole(window);
         TWindowManager::Move(window, QPoint(0, 0));
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry().topLeft() == place; }));
     };
