@@ -29,6 +29,7 @@
 #include "MarkedAnswer.h"
 #include "MessageBox.h"
 #include "OpenDialog.h"
+#include "PlaceKeeper.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
 #include "quiz/Canonical.h"
@@ -265,7 +266,7 @@ void TAsk::About1Click()
     // Built when first asked for, as few ever open it and it would slow every start.
     if (!About)
         About = new TAbout(this);
-    About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
+    PlaceFrame(*About, frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
     ExecModal(*About);
 }
 
@@ -443,9 +444,9 @@ void TAsk::ExecInfo(TMessageBox& box, int dx)
     ExecModal(box);
 }
 
-// Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
-// the point it was moved to; and on X11 a frame is unknown until the window shows. So the inside is
-// placed behind the frame the platform knows already, or else behind one like the main window's.
+// On X11 a frame is unknown until the window shows, and a window manager may place it in a frame of its own
+// choosing. So the inside is placed behind the frame the platform knows already, or else behind one like the main
+// window's, and kept there.
 void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 {
     window.winId();
@@ -453,6 +454,7 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
     const QMargins frame = FrameMargins(window);
     // Qt adds the frame it knows to the point moved to.
     window.move(frameTopLeft + QPoint(frame.left(), frame.top()) - known);
+    TPlaceKeeper::Keep(window);
 }
 
 int TAsk::ExecModal(QDialog& dialog)
