@@ -30,14 +30,13 @@ std::size_t LetterEnd(std::string_view text, TEncoding encoding, std::size_t off
     const std::unique_ptr<icu::BreakIterator> letters(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     // Windows-1252 has one UTF-16 unit a byte, so the offsets stay the same.
-    const icu::UnicodeString decoded = encoding == TEncoding::Utf8
-                                           ? icu::UnicodeString()
-                                           : icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()),
-                                                                "windows-1252");
-    icu::LocalUTextPointer units(
+    const icu::UnicodeString decoded =
         encoding == TEncoding::Utf8
-            ? utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status)
-            : utext_openConstUnicodeString(nullptr, &decoded, &status));
+            ? icu::UnicodeString()
+            : icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()), "windows-1252");
+    icu::LocalUTextPointer units(encoding == TEncoding::Utf8
+                                     ? utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status)
+                                     : utext_openConstUnicodeString(nullptr, &decoded, &status));
     if (U_FAILURE(status))
         return characterEnd;
     letters->setText(units.getAlias(), status);

@@ -355,28 +355,21 @@ TPart PartOf(unsigned kind, const icu::UnicodeString& solution, const std::strin
         return false;
     };
     switch (kind) {
-    case Case:
-        return {u"capital letters"};
-    case Marks:
-        return {u"accents or other marks on letters"};
-    case Spaces:
-        return {icu::UnicodeString::fromUTF8("spaces " + spacesWhere)};
+    case Case: return {u"capital letters"};
+    case Marks: return {u"accents or other marks on letters"};
+    case Spaces: return {icu::UnicodeString::fromUTF8("spaces " + spacesWhere)};
     case SharpS:
         if (Contains(solution, SharpSmallS) || Contains(solution, SharpCapitalS))
             return {u"ß written as ss", true};
         return {u"ss written as ß", true};
-    case DottedI:
-        return {u"dotted and dotless i"};
-    case FinalSigma:
-        return {u"final and medial sigma"};
+    case DottedI: return {u"dotted and dotless i"};
+    case FinalSigma: return {u"final and medial sigma"};
     case Ligatures:
-        return {hasLigature(solution) ? u"ligatures written as separate letters" : u"separate letters written as ligatures"};
-    case Quotes:
-        return {u"the forms of apostrophes or quotes"};
-    case Dashes:
-        return {u"the forms of dashes"};
-    default:
-        return {u"look-alike letters of another script"};
+        return {hasLigature(solution) ? u"ligatures written as separate letters"
+                                      : u"separate letters written as ligatures"};
+    case Quotes: return {u"the forms of apostrophes or quotes"};
+    case Dashes: return {u"the forms of dashes"};
+    default: return {u"look-alike letters of another script"};
     }
 }
 
@@ -417,7 +410,8 @@ std::vector<icu::UnicodeString> Details(std::span<const TLetter> solution, std::
             continue;
         if ((kinds & DottedI) && !dot && IsI(a) && IsI(b) && !match.SameBase(a, b, kinds & Case))
             dot = icu::UnicodeString(a) + u" and " + icu::UnicodeString(b) + u" are different letters";
-        if ((kinds & OtherScript) && !match.SameBase(a, b, kinds & ~OtherScript) && match.LookAlike(a, b, kinds & Case)) {
+        if ((kinds & OtherScript) && !match.SameBase(a, b, kinds & ~OtherScript) &&
+            match.LookAlike(a, b, kinds & Case)) {
             const bool typedOdd = ScriptOf(b) != mainScript;
             const UChar32 letter = typedOdd ? b : a;
             auto group = std::ranges::find_if(
@@ -473,8 +467,8 @@ std::string NearMissKind(std::string_view solution, TEncoding encoding, const st
         }
     }
     const bool cutMatters = solutionCut && letters[0][1].size() < typedLength;
-    const std::string cut = "The list's answer is cut off at " + std::to_string(vocab::MaxSideLength) +
-                            " bytes; yours goes on.";
+    const std::string cut =
+        "The list's answer is cut off at " + std::to_string(vocab::MaxSideLength) + " bytes; yours goes on.";
 
     for (const unsigned kinds : KindSets(PossibleKinds({&letters[0][0], &letters[0][1]}, match))) {
         const std::array<TLetters, 2>& spelled = letters[(kinds & SharpS ? 1 : 0) + (kinds & Ligatures ? 2 : 0)];

@@ -292,13 +292,16 @@ TEST(LoadTable, KnowsWhichSidesTheCutShortened)
          "a\t" + longSide + "\r\n" + longSide + "\tb\r\n" + X255 + "\t" + X255 + "\r\nno tab " + longSide + "\r\n" +
              longSide + "\t" + longSide,
          {{false, true}, {true, false}, {false, false}, {false, false}, {true, true}}},
-        {"a cut between characters", "a\t" + X254 + "\xC3\xA9" + "\r\n" + X254 + "\xC3\xA9\tb", {{false, true}, {true, false}}},
+        {"a cut between characters",
+         "a\t" + X254 + "\xC3\xA9" + "\r\n" + X254 + "\xC3\xA9\tb",
+         {{false, true}, {true, false}}},
         {"lines across a block",
          std::string(ReadBlockSize - 50, 'q') + "\ts\n" + longSide + "\tt\nu\t" + longSide + "\n" +
              std::string(ReadBlockSize, 'v') + "\tw",
          {{true, false}, {true, false}, {false, true}, {true, false}}},
         {"lines cut at LF, then a CR in the next block",
-         "a\tb\nc\t" + longSide + "\n" + std::string(ReadBlockSize, 'p') + "\rd\te", {{false, false}, {false, false}}},
+         "a\tb\nc\t" + longSide + "\n" + std::string(ReadBlockSize, 'p') + "\rd\te",
+         {{false, false}, {false, false}}},
         {"one line after a CR", "a\t" + longSide + "\nb c\r\n", {{false, true}}},
     };
     TTempDir dir;

@@ -124,8 +124,9 @@ QColor MissingColour(const QPalette& palette)
     for (int step = Steps * 3 / 5; step < Steps; ++step) {
         const float share = static_cast<float>(step) / Steps;
         const auto mix = [share](float from, float to) { return from + (to - from) * share; };
-        const QColor grey = QColor::fromRgbF(mix(background.redF(), text.redF()), mix(background.greenF(), text.greenF()),
-                                             mix(background.blueF(), text.blueF()));
+        const QColor grey =
+            QColor::fromRgbF(mix(background.redF(), text.redF()), mix(background.greenF(), text.greenF()),
+                             mix(background.blueF(), text.blueF()));
         if (ContrastRatio(grey, background) >= TextContrast)
             return grey;
     }

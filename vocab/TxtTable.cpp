@@ -393,7 +393,8 @@ private:
     {
         for (int side = 0; side < 2; ++side)
             if (cutSides >> side & 1)
-                Table.CutSides.push_back(2 * static_cast<std::uint64_t>(Table.Count) + static_cast<std::uint64_t>(side));
+                Table.CutSides.push_back(2 * static_cast<std::uint64_t>(Table.Count) +
+                                         static_cast<std::uint64_t>(side));
     }
 
     // An invalid dataset ends where the one before it does, so that it is empty even where its line opened a new
@@ -405,8 +406,8 @@ private:
         auto& text = Table.Text;
         Table.Ends.PushBack(static_cast<std::uint32_t>(end));
         ++Table.Count;
-        const std::uint64_t kept = text.Used() + Table.Ends.Size() * sizeof(std::uint32_t) +
-                                   Table.CutSides.size() * sizeof(std::uint64_t);
+        const std::uint64_t kept =
+            text.Used() + Table.Ends.Size() * sizeof(std::uint32_t) + Table.CutSides.size() * sizeof(std::uint64_t);
         // The next line adds at most a whole line and its end, after a new block's unused room at worst; stop
         // before it could overflow the limit or a position.
         TooLarge = kept + MaxKeptLine + sizeof(std::uint32_t) > Table.KeepLimit ||
@@ -586,7 +587,8 @@ std::string_view TTxtTable::GetSolution() const { return CurrentDataset().Soluti
 bool TTxtTable::SideCut(int side) const
 {
     return Loaded && Current < Count &&
-           std::ranges::binary_search(CutSides, 2 * static_cast<std::uint64_t>(Current) + static_cast<std::uint64_t>(side));
+           std::ranges::binary_search(CutSides,
+                                      2 * static_cast<std::uint64_t>(Current) + static_cast<std::uint64_t>(side));
 }
 
 void TTxtTable::ForEachRun(const TRunVisitor& visit) const
