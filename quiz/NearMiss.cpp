@@ -152,15 +152,6 @@ UScriptCode ScriptOf(UChar32 c)
 // Compares letters under a set of kinds of difference.
 class TLetterMatch {
 public:
-    TLetterMatch()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        Checker.adoptInstead(uspoof_open(&status));
-        uspoof_setChecks(Checker.getAlias(), USPOOF_CONFUSABLE, &status);
-        if (U_FAILURE(status))
-            Checker.adoptInstead(nullptr);
-    }
-
     bool SameBase(UChar32 a, UChar32 b, unsigned kinds)
     {
         if (a == b || ((kinds & Case) && CaseVariants(a, b)))
@@ -215,9 +206,14 @@ public:
         const auto [known, added] = Skeletons.try_emplace(c);
         if (added) {
             UErrorCode status = U_ZERO_ERROR;
-            if (Checker.isValid())
+            // Opened only when a letter beyond ASCII needs it, so that a plain wrong answer does not pay for it.
+            if (!Checker.isValid()) {
+                Checker.adoptInstead(uspoof_open(&status));
+                uspoof_setChecks(Checker.getAlias(), USPOOF_CONFUSABLE, &status);
+            }
+            if (U_SUCCESS(status))
                 uspoof_getSkeletonUnicodeString(Checker.getAlias(), 0, icu::UnicodeString(c), known->second, &status);
-            if (!Checker.isValid() || U_FAILURE(status))
+            if (U_FAILURE(status))
                 known->second = icu::UnicodeString(c);
         }
         return known->second;
@@ -432,6 +428,43 @@ std::vector<icu::UnicodeString> Details(std::span<const TLetter> solution, std::
     return details;
 }
 
+// The letters of both texts in each of the four ways of writing out "ß" and ligatures, by SharpS and Ligatures.
+constexpr std::array<unsigned, 4> Spellings = {0, SharpS, Ligatures, SharpS | Ligatures};
+
+std::size_t SpellingOf(unsigned kinds) { return (kinds & SharpS ? 1 : 0) + (kinds & Ligatures ? 2 : 0); }
+
+// "Only capital letters and spaces at the end differ.", with what the kinds cannot say in general (Details) where
+// the encoding has their characters; nothing where it lacks one of the rest. a and b are the letters compared, with
+// their spaces where the kinds left them out.
+std::optional<std::string> Sentence(unsigned kinds, const icu::UnicodeString& solution, TEncoding encoding,
+                                    std::span<const TLetter> a, std::span<const TLetter> b, TLetterMatch& match)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* compatibility = icu::Normalizer2::getNFKDInstance(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    const std::string where = kinds & Spaces ? WhereSpacesDiffer(a, b, kinds, match) : std::string();
+    std::vector<icu::UnicodeString> names;
+    bool singular = false;
+    for (unsigned kind = 1; kind < 1u << KindCount; kind <<= 1)
+        if (kinds & kind) {
+            const TPart part = PartOf(kind, solution, where, *compatibility);
+            names.push_back(part.Name);
+            singular = part.Singular;
+        }
+    icu::UnicodeString said = u"Only " + Listed(names) + (names.size() == 1 && singular ? u" differs" : u" differ");
+    const bool spaces = kinds & Spaces;
+    std::vector<icu::UnicodeString> details;
+    for (const icu::UnicodeString& detail :
+         Details(spaces ? WithoutSpaces(a) : TLetters(a.begin(), a.end()),
+                 spaces ? WithoutSpaces(b) : TLetters(b.begin(), b.end()), kinds, match))
+        if (Encoded(detail, encoding))
+            details.push_back(detail);
+    for (std::size_t i = 0; i < details.size(); ++i)
+        said += (i == 0 ? u": " : u"; ") + details[i];
+    return Encoded(said + u".", encoding);
+}
+
 }  // namespace
 
 std::string NearMissKind(std::string_view solution, TEncoding encoding, const std::vector<TTypedCharacter>& typed,
@@ -444,65 +477,39 @@ std::string NearMissKind(std::string_view solution, TEncoding encoding, const st
     for (const TTypedCharacter& character : typed)
         typedText.append(static_cast<UChar32>(character.CodePoint));
     const icu::UnicodeString solutionText = Decoded(solution, encoding);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* compatibility = icu::Normalizer2::getNFKDInstance(status);
-    if (U_FAILURE(status))
-        return {};
 
-    TLetterMatch match;
-    const std::size_t typedLength = Letters(typedText, 0).size();
-    // The letters of each text by what is written out: nothing, "ß", ligatures, both.
-    std::array<std::array<TLetters, 2>, 4> letters;
-    for (const unsigned writtenOut : {0u, unsigned{SharpS}, unsigned{Ligatures}, unsigned{SharpS | Ligatures}}) {
-        std::array<TLetters, 2>& spelled = letters[(writtenOut & SharpS ? 1 : 0) + (writtenOut & Ligatures ? 2 : 0)];
-        spelled = {Letters(solutionText, writtenOut), Letters(typedText, writtenOut)};
+    std::array<std::array<TLetters, 2>, Spellings.size()> letters;
+    std::array<bool, Spellings.size()> typedPastCut{};
+    for (std::size_t spelling = 0; spelling < Spellings.size(); ++spelling) {
+        TLetters& a = letters[spelling][0];
+        TLetters& b = letters[spelling][1];
+        a = Letters(solutionText, Spellings[spelling]);
+        b = Letters(typedText, Spellings[spelling]);
         // Where the file cut the solution, what was typed past it is no difference, and the cut may have taken
         // the marks of its last letter.
-        TLetters& a = spelled[0];
-        TLetters& b = spelled[1];
         if (solutionCut && b.size() > a.size()) {
+            typedPastCut[spelling] = true;
             b.resize(a.size());
             if (!a.empty() && b.back().Marks.starts_with(a.back().Marks))
                 b.back().Marks = a.back().Marks;
         }
     }
-    const bool cutMatters = solutionCut && letters[0][1].size() < typedLength;
     const std::string cut =
         "The list's answer is cut off at " + std::to_string(vocab::MaxSideLength) + " bytes; yours goes on.";
 
+    TLetterMatch match;
     for (const unsigned kinds : KindSets(PossibleKinds({&letters[0][0], &letters[0][1]}, match))) {
-        const std::array<TLetters, 2>& spelled = letters[(kinds & SharpS ? 1 : 0) + (kinds & Ligatures ? 2 : 0)];
-        const TLetters& a = spelled[0];
-        const TLetters& b = spelled[1];
-        const bool spaces = kinds & Spaces;
-        const TLetters comparedA = spaces ? WithoutSpaces(a) : a;
-        const TLetters comparedB = spaces ? WithoutSpaces(b) : b;
-        if (!match.SameLetters(comparedA, comparedB, kinds))
+        const std::size_t spelling = SpellingOf(kinds);
+        const auto& [a, b] = letters[spelling];
+        if (!(kinds & Spaces ? match.SameLetters(WithoutSpaces(a), WithoutSpaces(b), kinds)
+                             : match.SameLetters(a, b, kinds)))
             continue;
-        // Nothing differs but the way the letters are composed: nothing a learner could see.
-        if (kinds == 0)
-            return cutMatters ? cut : std::string();
-        const std::string where = spaces ? WhereSpacesDiffer(a, b, kinds, match) : std::string();
-        std::vector<TPart> parts;
-        for (unsigned kind = 1; kind < 1u << KindCount; kind <<= 1)
-            if (kinds & kind)
-                parts.push_back(PartOf(kind, solutionText, where, *compatibility));
-        std::vector<icu::UnicodeString> names;
-        for (const TPart& part : parts)
-            names.push_back(part.Name);
-        icu::UnicodeString named = u"Only " + Listed(names);
-        named += parts.size() == 1 && parts[0].Singular ? u" differs" : u" differ";
-        std::vector<icu::UnicodeString> details;
-        for (const icu::UnicodeString& detail : Details(comparedA, comparedB, kinds, match))
-            if (Encoded(detail, encoding))
-                details.push_back(detail);
-        for (std::size_t i = 0; i < details.size(); ++i)
-            named += (i == 0 ? u": " : u"; ") + details[i];
-        named += u".";
-        const std::optional<std::string> said = Encoded(named, encoding);
-        if (!said)
-            return cutMatters ? cut : std::string();
-        return cutMatters ? *said + " " + cut : *said;
+        // With no kind, nothing differs but the way the letters are composed: nothing a learner could see.
+        const std::optional<std::string> said =
+            kinds == 0 ? std::nullopt : Sentence(kinds, solutionText, encoding, a, b, match);
+        if (!typedPastCut[spelling])
+            return said.value_or(std::string());
+        return said ? *said + " " + cut : cut;
     }
     return {};
 }

@@ -202,6 +202,8 @@ TEST(NearMissKind, NamesOnlyWhatAloneDiffers)
         {"another letter before the cut", longSolution, Repeated("a", 200) + "b" + Repeated("a", 60), "",
          TEncoding::Utf8, true},
         {"shorter than the cut", longSolution, Repeated("a", 200), "", TEncoding::Utf8, true},
+        {"ß written as ss at the cut", Repeated("a", 253) + "ß", Repeated("a", 253) + "ss",
+         "Only ß written as ss differs.", TEncoding::Utf8, true},
         {"more than an uncut answer", "Haus", "Hausboot", ""},
     };
     for (const TNearMissCase& c : cases) {
