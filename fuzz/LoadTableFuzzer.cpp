@@ -89,13 +89,16 @@ std::string_view CutSide(std::string_view side, bool utf8)
 struct TModelDataset {
     std::string_view Question;
     std::string_view Solution;
+    bool QuestionCut = false;  // longer than the limit in the text
+    bool SolutionCut = false;
 };
 
 struct TModel {
     std::vector<TModelDataset> Datasets;
     bool Utf8 = true;
     bool HasInvalid = false;
-    std::uint64_t KeptBytes = 0;  // both sides of each valid line cut by bytes, and its TAB
+    std::uint64_t KeptBytes =
+        0;  // both sides of each valid line cut by bytes, and its TAB; and a note of each cut side
 };
 
 bool BeginsWithUtf16Mark(std::string_view file) { return file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"); }
@@ -184,8 +187,12 @@ TModel ReadByTheRules(std::string_view text)
         const std::size_t tab = line.find('\t');
         const std::string_view question = line.substr(0, tab);
         const std::string_view solution = line.substr(tab + 1);
-        model.KeptBytes += std::min(question.size(), SideLimit) + 1 + std::min(solution.size(), SideLimit);
-        model.Datasets.push_back({CutSide(question, model.Utf8), CutSide(solution, model.Utf8)});
+        const bool questionCut = question.size() > SideLimit;
+        const bool solutionCut = solution.size() > SideLimit;
+        model.KeptBytes += std::min(question.size(), SideLimit) + 1 + std::min(solution.size(), SideLimit) +
+                           (questionCut + solutionCut) * sizeof(std::uint64_t);
+        model.Datasets.push_back(
+            {CutSide(question, model.Utf8), CutSide(solution, model.Utf8), questionCut, solutionCut});
     }
     return model;
 }
@@ -223,6 +230,8 @@ void CheckLoad(vocab::TTxtTable& table, const std::string& path, const TModel& m
         Require(solution.size() <= SideLimit, "the solution fits", i);
         Require(question == expected.Question, "the question is the line's text before its TAB", i);
         Require(solution == expected.Solution, "the solution is the line's text after its TAB", i);
+        Require(table.QuestionCut() == expected.QuestionCut, "the question is noted as cut when it was", i);
+        Require(table.SolutionCut() == expected.SolutionCut, "the solution is noted as cut when it was", i);
     }
     Require(!table.GotoDataset(table.Count), "there is no dataset past Count");
 }

@@ -23,8 +23,9 @@ std::vector<std::string_view> SplitCharacters(std::string_view text, TEncoding e
 // characters come composed (NFC), and are compared with the composed solution's.
 TMarkedAnswer MarkAnswer(std::string_view solution, TEncoding encoding, std::vector<TTypedCharacter> typed);
 
-// The longest start of the typed characters that agrees with the composed solution, and the solution's next
-// character after it, in the encoding; nothing when the typed characters are the solution already.
+// The longest start of the typed characters that agrees with the composed solution, and the rest of the solution's
+// letter after it as a reader sees it (a grapheme cluster), in the encoding; nothing when the typed characters are
+// the solution already.
 std::optional<std::string> HintedAnswer(std::string_view solution, TEncoding encoding,
                                         const std::vector<TTypedCharacter>& typed);
 

@@ -191,7 +191,8 @@ void TQuiz::ShowSolution(int dx)
 
 std::string TQuiz::NearMiss(std::string_view solution, const std::vector<TTypedCharacter>& typed)
 {
-    if (std::string kind = NearMissKind(solution, Table_.Encoding, typed); !kind.empty())
+    const bool solutionCut = AsksReversed() ? Table_.QuestionCut() : Table_.SolutionCut();
+    if (std::string kind = NearMissKind(solution, Table_.Encoding, typed, solutionCut); !kind.empty())
         return kind;
     std::string text;
     for (const TTypedCharacter& character : typed) {

@@ -37,6 +37,7 @@ struct TNearMissCase {
     std::string Typed;  // in UTF-8
     std::string Said;
     TEncoding Encoding = TEncoding::Utf8;
+    bool SolutionCut = false;
 };
 
 class LearnTest : public ::testing::Test, protected TDrill {
@@ -98,7 +99,7 @@ TEST(NearMissKind, NamesOnlyWhatAloneDiffers)
     const std::string longSolution = Repeated("a", vocab::MaxSideLength);
     const std::vector<TNearMissCase> cases{
         {"case", "Baum", "baum", "Only capital letters differ."},
-        {"sharp s folds to two letters", "Straße", "STRASSE", "Only capital letters differ."},
+        {"capital sharp s", "STRAẞE", "straße", "Only capital letters differ."},
         {"Cyrillic case", "Дом", "дом", "Only capital letters differ."},
         {"accent left out", "Häuser", "Hauser", accents},
         {"another accent", "café", "cafè", accents},
@@ -130,10 +131,85 @@ TEST(NearMissKind, NamesOnlyWhatAloneDiffers)
         {"long answer within the compared length", longSolution, Repeated("A", vocab::MaxSideLength),
          "Only capital letters differ."},
         {"long answer past the compared length", "a", "a" + Repeated(" ", MaxComparedCharacters), ""},
+
+        // Sharp s is a letter of its own, whose capital is ẞ.
+        {"ß written as ss", "Fußball", "Fussball", "Only ß written as ss differs."},
+        {"capital ß written as SS", "STRAẞE", "STRASSE", "Only ß written as ss differs."},
+        {"ß written as ss in capitals", "Straße", "STRASSE", "Only capital letters and ß written as ss differ."},
+        {"ss written as ß", "Strasse", "Straße", "Only ss written as ß differs."},
+        {"ß for a single s", "Fußball", "Fusball", ""},
+        {"Windows-1252 ß", "Gro\xDF", "gross", "Only capital letters and \xDF written as ss differ.",
+         TEncoding::Windows1252},
+        // In Turkish İ and I are two letters, the capitals of i and ı.
+        {"dotless capital for İ", "İzlanda", "Izlanda",
+         "Only dotted and dotless i differ: İ and I are different letters."},
+        {"small i for İ", "İzlanda", "izlanda", "Only capital letters differ."},
+        {"small ı for I", "Irmak", "ırmak", "Only capital letters differ."},
+        {"i for ı", "ırmak", "irmak", "Only dotted and dotless i differ: ı and i are different letters."},
+        {"ı for İ", "İstanbul", "ıstanbul",
+         "Only capital letters and dotted and dotless i differ: İ and ı are different letters."},
+        {"English I", "Italy", "italy", "Only capital letters differ."},
+        {"dotless i and a cedilla", "Işık", "Isik",
+         "Only accents or other marks on letters and dotted and dotless i differ: ı and i are different letters."},
+        // ς ends a Greek word where σ stands inside it; Σ is the capital of both.
+        {"medial sigma at the end", "λόγος", "λόγοσ", "Only final and medial sigma differ."},
+        {"final sigma inside", "σοφία", "ςοφία", "Only final and medial sigma differ."},
+        {"capital sigma", "ΛΌΓΟΣ", "λόγος", "Only capital letters differ."},
+        // A ligature is two letters drawn as one.
+        {"ligature typed", "fix", "ﬁx", "Only separate letters written as ligatures differ."},
+        {"ligature in the list", "ﬆop", "stop", "Only ligatures written as separate letters differ."},
+        {"ligature and case", "Fix", "ﬁx", "Only capital letters and separate letters written as ligatures differ."},
+        {"Dutch ij", "ĳs", "ijs", "Only ligatures written as separate letters differ."},
+        // Typographic apostrophes, quotes and dashes against the keyboard's.
+        {"curly apostrophe", "l’eau", "l'eau", "Only the forms of apostrophes or quotes differ."},
+        {"straight apostrophe for a curly one", "rock 'n' roll", "rock ’n’ roll",
+         "Only the forms of apostrophes or quotes differ."},
+        {"curly quotes", "“Hi”", "\"Hi\"", "Only the forms of apostrophes or quotes differ."},
+        {"Ukrainian apostrophe", "пʼять", "п'ять", "Only the forms of apostrophes or quotes differ."},
+        {"Japanese quotes", "「はい」", "\"はい\"", "Only the forms of apostrophes or quotes differ."},
+        {"apostrophe for a double quote on the keyboard", "it's", "it\"s", ""},
+        {"en dash", "Jean–Paul", "Jean-Paul", "Only the forms of dashes differ."},
+        {"em dash", "Ελληνικά — Αγγλικά", "Ελληνικά - Αγγλικά", "Only the forms of dashes differ."},
+        {"a dash for an apostrophe", "l’eau", "l-eau", ""},
+        {"Windows-1252 apostrophe", "rock \x92n\x92 roll", "rock 'n' roll",
+         "Only the forms of apostrophes or quotes differ.", TEncoding::Windows1252},
+        // A letter of another script that looks the same, named from ICU's confusable data.
+        {"Greek o typed", "coffee", "cοffee", "Only look-alike letters of another script differ: your ο is Greek."},
+        {"Cyrillic o in the list", "cоffee", "coffee",
+         "Only look-alike letters of another script differ: the list's о is Cyrillic."},
+        {"Latin letters for Cyrillic", "сор", "cop",
+         "Only look-alike letters of another script differ: your c, o and p are Latin."},
+        {"Greek capital for a small Latin letter", "OK", "οK",
+         "Only capital letters and look-alike letters of another script differ: your ο is Greek."},
+        {"two scripts", "cafe", "саfе",
+         "Only look-alike letters of another script differ: your с, а and е are Cyrillic."},
+        {"Ukrainian i typed in Latin", "міст", "мiст",
+         "Only look-alike letters of another script differ: your i is Latin."},
+        {"Greek o in a Windows-1252 list", "coffee", "cοffee", "Only look-alike letters of another script differ.",
+         TEncoding::Windows1252},
+        {"look-alikes of one script", "Iol", "lol", ""},
+        {"unlike letters of another script", "coffee", "cлffee", ""},
+        // What the file cut off is no difference.
+        {"past the cut", longSolution, longSolution + "bc", "The list's answer is cut off at 255 bytes; yours goes on.",
+         TEncoding::Utf8, true},
+        {"past the cut in capitals", longSolution, Repeated("A", vocab::MaxSideLength) + "BC",
+         "Only capital letters differ. The list's answer is cut off at 255 bytes; yours goes on.", TEncoding::Utf8,
+         true},
+        {"the cut took an accent", Repeated("a", 254) + "e", Repeated("a", 254) + "é!",
+         "The list's answer is cut off at 255 bytes; yours goes on.", TEncoding::Utf8, true},
+        {"Cyrillic past the cut", Repeated("ж", 127), Repeated("ж", 130),
+         "The list's answer is cut off at 255 bytes; yours goes on.", TEncoding::Utf8, true},
+        {"another letter before the cut", longSolution, Repeated("a", 200) + "b" + Repeated("a", 60), "",
+         TEncoding::Utf8, true},
+        {"shorter than the cut", longSolution, Repeated("a", 200), "", TEncoding::Utf8, true},
+        {"ß written as ss at the cut", Repeated("a", 253) + "ß", Repeated("a", 253) + "ss",
+         "Only ß written as ss differs.", TEncoding::Utf8, true},
+        {"more than an uncut answer", "Haus", "Hausboot", ""},
     };
     for (const TNearMissCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(NearMissKind(c.Solution, c.Encoding, TypedCharacters(c.Typed, TEncoding::Utf8)), c.Said);
+        EXPECT_EQ(NearMissKind(c.Solution, c.Encoding, TypedCharacters(c.Typed, TEncoding::Utf8), c.SolutionCut),
+                  c.Said);
     }
 }
 
@@ -172,6 +248,28 @@ TEST_F(LearnTest, AnAnswerToAnotherLineNamesItsQuestion)
     StartCheck("house\tHaus\r\nbridge\tBru\u0308cke\r\n");
     Answer("Br\u00FCcke");
     EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "That is the answer to: bridge");
+}
+
+// The file keeps MaxSideLength bytes of a side: typed whole, the answer is named as cut, whichever side is asked.
+TEST_F(LearnTest, AnAnswerTheFileCutIsNamedSo)
+{
+    const std::string whole = Repeated("abcdefg ", 40);
+    const std::string kept = whole.substr(0, vocab::MaxSideLength);
+    const std::string list = "long\t" + whole + "\r\n" + whole + "\tlong\r\nshort\t" + kept + "\r\n";
+    const std::string cut = "The list's answer is cut off at 255 bytes; yours goes on.";
+    StartCheck(list);
+    Answer(whole);
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, cut);
+    Answer(kept);
+    Answer("long");
+    Answer(kept + "x");
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, "") << "a side of 255 bytes in the file is whole";
+
+    Quiz.SetReverse(true);
+    StartCheck(list);
+    Answer("long");
+    Answer(whole);
+    EXPECT_EQ(View.MarkedAnswers.back().NearMiss, cut) << "the question side, reversed";
 }
 
 TEST(AnswerIndex, FindsEveryAnswerOfALargeTableAndNothingElse)

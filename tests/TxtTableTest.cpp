@@ -276,6 +276,46 @@ TEST(LoadTable, ReadsUtf16WithAMarkAsUtf8)
     }
 }
 
+struct TCutCase {
+    std::string Name;
+    std::string Bytes;
+    std::vector<std::pair<bool, bool>> Cut;  // each dataset's question and solution
+};
+
+// Which sides lost bytes to the cut, so that a quiz can tell the learner: lines whole in a block and across blocks,
+// a cut between characters, and lines cut at LF that a CR makes one.
+TEST(LoadTable, KnowsWhichSidesTheCutShortened)
+{
+    const std::string longSide(300, 'x');
+    const std::vector<TCutCase> cases = {
+        {"whole lines",
+         "a\t" + longSide + "\r\n" + longSide + "\tb\r\n" + X255 + "\t" + X255 + "\r\nno tab " + longSide + "\r\n" +
+             longSide + "\t" + longSide,
+         {{false, true}, {true, false}, {false, false}, {false, false}, {true, true}}},
+        {"a cut between characters",
+         "a\t" + X254 + "\xC3\xA9" + "\r\n" + X254 + "\xC3\xA9\tb",
+         {{false, true}, {true, false}}},
+        {"lines across a block",
+         std::string(ReadBlockSize - 50, 'q') + "\ts\n" + longSide + "\tt\nu\t" + longSide + "\n" +
+             std::string(ReadBlockSize, 'v') + "\tw",
+         {{true, false}, {true, false}, {false, true}, {true, false}}},
+        {"lines cut at LF, then a CR in the next block",
+         "a\tb\nc\t" + longSide + "\n" + std::string(ReadBlockSize, 'p') + "\rd\te",
+         {{false, false}, {false, false}}},
+        {"one line after a CR", "a\t" + longSide + "\nb c\r\n", {{false, true}}},
+    };
+    TTempDir dir;
+    for (const TCutCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTxtTable table;
+        ASSERT_EQ(table.LoadTable(dir.Write("cut.txt", c.Bytes)).Status, TLoadStatus::Loaded);
+        std::vector<std::pair<bool, bool>> cut;
+        for (std::int64_t i = 0; table.GotoDataset(i); ++i)
+            cut.emplace_back(table.QuestionCut(), table.SolutionCut());
+        EXPECT_EQ(cut, c.Cut);
+    }
+}
+
 // A line end, a character or a Ctrl-Z that straddles two of the reader's blocks, or two of the 64-byte pieces it
 // looks at at once, must read alike.
 TEST(LoadTable, ReadsAcrossBlockBoundaries)

@@ -75,7 +75,7 @@ TEST(MarkAnswer, ADecomposedSolutionMarksOnlyWhatDiffers)
     EXPECT_EQ(answer.Differing[0].First, answer.Differing[0].End) << "a place where a character is missing";
 }
 
-TEST(HintedAnswer, KeepsTheAgreeingStartAndAddsTheNextCharacter)
+TEST(HintedAnswer, KeepsTheAgreeingStartAndAddsTheNextLetterWhole)
 {
     struct TCase {
         const char* Name;
@@ -96,6 +96,17 @@ TEST(HintedAnswer, KeepsTheAgreeingStartAndAddsTheNextCharacter)
         {"composed typing of a decomposed solution", "Erdn\u00FC", "Erdnu\u0308sse", utf8, "Erdn\u00FCs"},
         {"Windows-1252", "caf", "caf\xE9", TEncoding::Windows1252, "caf\xE9"},
         {"empty solution", "x", "", utf8, ""},
+        // A letter as the reader sees it, though Unicode has no single character for it.
+        {"o with dot below and grave", "", "\u1ECD\u0300 \u1ECDn", utf8, "\u1ECD\u0300"},
+        {"the rest of a letter begun", "\u1ECD", "\u1ECD\u0300 \u1ECDn", utf8, "\u1ECD\u0300"},
+        {"a letter typed otherwise", "\u1ECD\u0301", "\u1ECD\u0300 \u1ECDn", utf8, "\u1ECD\u0300"},
+        {"after a whole letter", "\u1ECD\u0300", "\u1ECD\u0300 \u1ECDn", utf8, "\u1ECD\u0300 "},
+        {"decomposed in the list", "", "o\u0323\u0300", utf8, "\u1ECD\u0300"},
+        {"Devanagari vowel sign", "", "\u0915\u093F\u0924\u093E\u092C", utf8, "\u0915\u093F"},
+        {"flag", "Germany ", "Germany \U0001F1E9\U0001F1EA", utf8, "Germany \U0001F1E9\U0001F1EA"},
+        {"emoji sequence", "", "\U0001F469\u200D\U0001F4BB coder", utf8, "\U0001F469\u200D\U0001F4BB"},
+        {"emoji with its variation selector", "", "\u2764\uFE0F", utf8, "\u2764\uFE0F"},
+        {"Windows-1252 letters stay single", "", "\xE9t\xE9", TEncoding::Windows1252, "\xE9"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -2,13 +2,13 @@
 
 #include <QChar>
 #include <QColor>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -96,16 +96,47 @@ private:
     int Length = 0;
 };
 
-// Missing characters are bracketed, so that more than their colour sets them apart, and grey, between the text and
-// its background but nearer the text, so that they read as absent yet stay legible; what cannot be seen is drawn as a
-// differing one is.
-QString MissingHtml(const QString& missing, TLongWordBreaks& breaks)
+// The contrast the web's accessibility guidelines (WCAG) ask of text against its background.
+constexpr double TextContrast = 4.5;
+
+double RelativeLuminance(const QColor& colour)
 {
-    const QPalette palette = QGuiApplication::palette();
-    const QColor text = palette.color(QPalette::WindowText);
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double luminanceA = RelativeLuminance(a);
+    const double luminanceB = RelativeLuminance(b);
+    return (std::max(luminanceA, luminanceB) + 0.05) / (std::min(luminanceA, luminanceB) + 0.05);
+}
+
+// Between the text and its background but nearer the text, so that missing characters read as absent, yet never
+// fainter than TextContrast allows; where the text itself is fainter, towards black or white instead.
+QColor MissingColour(const QPalette& palette)
+{
     const QColor background = palette.color(QPalette::Window);
-    const QColor grey((text.red() * 3 + background.red() * 2) / 5, (text.green() * 3 + background.green() * 2) / 5,
-                      (text.blue() * 3 + background.blue() * 2) / 5);
+    QColor text = palette.color(QPalette::WindowText);
+    if (ContrastRatio(text, background) < TextContrast)
+        text = ContrastRatio(Qt::black, background) > ContrastRatio(Qt::white, background) ? Qt::black : Qt::white;
+    constexpr int Steps = 20;
+    for (int step = Steps * 3 / 5; step < Steps; ++step) {
+        const float share = static_cast<float>(step) / Steps;
+        const auto mix = [share](float from, float to) { return from + (to - from) * share; };
+        const QColor grey =
+            QColor::fromRgbF(mix(background.redF(), text.redF()), mix(background.greenF(), text.greenF()),
+                             mix(background.blueF(), text.blueF()));
+        if (ContrastRatio(grey, background) >= TextContrast)
+            return grey;
+    }
+    return text;
+}
+
+// Missing characters are bracketed, so that more than their colour sets them apart, and grey (MissingColour); what
+// cannot be seen is drawn as a differing one is.
+QString MissingHtml(const QString& missing, const QColor& grey, TLongWordBreaks& breaks)
+{
     QString shown;
     for (const char32_t character : missing.toUcs4())
         shown += ShowDiffering(character).Visible;
@@ -155,8 +186,9 @@ QString JoinedAtHyphens(QString text)
 
 }  // namespace
 
-QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer)
+QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer, const QPalette& palette)
 {
+    const QColor grey = MissingColour(palette);
     // Pre-wrap keeps doubled spaces as typed.
     QString html = QStringLiteral("<p style=\"white-space:pre-wrap\">") + UnbrokenCaption;
     const QString open = QStringLiteral("<b><u>");
@@ -172,7 +204,7 @@ QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer)
                             if (marking)
                                 html += close;
                             marking = false;
-                            html += MissingHtml(missing, breaks);
+                            html += MissingHtml(missing, grey, breaks);
                         }});
     if (marking)
         html += close;

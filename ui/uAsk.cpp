@@ -434,7 +434,9 @@ void TAsk::ShowInfo(std::string_view text, int dx, quiz::TEncoding encoding)
 void TAsk::ShowMistake(std::string_view text, quiz::TEncoding encoding, const quiz::TMarkedAnswer& answer, int dx)
 {
     TMessageBox box(QMessageBox::Information, QStringLiteral("Information"), DecodeText(text, encoding), this);
-    box.SetRichLine(MarkedAnswerHtml(answer), SpokenAnswer(answer));
+    // Polished, the box has the palette its style or the desktop gives message boxes.
+    box.ensurePolished();
+    box.SetRichLine(MarkedAnswerHtml(answer, box.palette()), SpokenAnswer(answer));
     ExecInfo(box, dx);
 }
 

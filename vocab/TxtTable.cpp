@@ -163,6 +163,8 @@ struct TLineCut {
             const char* tab = static_cast<const char*>(std::memchr(p, Tab, n));
             const std::size_t len = tab ? static_cast<std::size_t>(tab - p) : n;
             const std::size_t taken = std::min(len, MaxSideLength - SideLength);
+            if (taken < len)
+                CutSides |= 1 << Tabs;
             keep(p, taken);
             SideLength += taken;
             if (!tab)
@@ -178,6 +180,7 @@ struct TLineCut {
     int Tabs = 0;
     std::size_t SideLength = 0;
     std::uint64_t Length = 0;
+    int CutSides = 0;  // a bit for the question, one for the solution
 };
 
 class TFileDescriptor {
@@ -327,6 +330,7 @@ private:
             text.Append(&Tab, 1);
             text.Append(line + tab + 1, std::min(solution, MaxSideLength));
             SomeLineLong = true;
+            NoteCut((tab > MaxSideLength ? 1 : 0) | (solution > MaxSideLength ? 2 : 0));
         }
         return EndDataset(text.End());
     }
@@ -377,9 +381,20 @@ private:
             text.Truncate(LineStart);
         }
         SomeLineLong = SomeLineLong || Line.Length > MaxSideLength;
+        if (valid)
+            NoteCut(Line.CutSides);
         InLine = false;
         Line = {};
         return EndDataset(valid ? text.End() : KeptEnd());
+    }
+
+    // The dataset being ended lost bytes of the sides in cutSides (TLineCut::CutSides) to the cut.
+    void NoteCut(int cutSides)
+    {
+        for (int side = 0; side < 2; ++side)
+            if (cutSides >> side & 1)
+                Table.CutSides.push_back(2 * static_cast<std::uint64_t>(Table.Count) +
+                                         static_cast<std::uint64_t>(side));
     }
 
     // An invalid dataset ends where the one before it does, so that it is empty even where its line opened a new
@@ -391,7 +406,8 @@ private:
         auto& text = Table.Text;
         Table.Ends.PushBack(static_cast<std::uint32_t>(end));
         ++Table.Count;
-        const std::uint64_t kept = text.Used() + Table.Ends.Size() * sizeof(std::uint32_t);
+        const std::uint64_t kept =
+            text.Used() + Table.Ends.Size() * sizeof(std::uint32_t) + Table.CutSides.size() * sizeof(std::uint64_t);
         // The next line adds at most a whole line and its end, after a new block's unused room at worst; stop
         // before it could overflow the limit or a position.
         TooLarge = kept + MaxKeptLine + sizeof(std::uint32_t) > Table.KeepLimit ||
@@ -568,6 +584,13 @@ std::string_view TTxtTable::GetQuestion() const { return CurrentDataset().Questi
 
 std::string_view TTxtTable::GetSolution() const { return CurrentDataset().Solution; }
 
+bool TTxtTable::SideCut(int side) const
+{
+    return Loaded && Current < Count &&
+           std::ranges::binary_search(CutSides,
+                                      2 * static_cast<std::uint64_t>(Current) + static_cast<std::uint64_t>(side));
+}
+
 void TTxtTable::ForEachRun(const TRunVisitor& visit) const
 {
     if (!Loaded)
@@ -599,6 +622,7 @@ void TTxtTable::Release()
 {
     Text.Clear();
     Ends.Clear();
+    std::vector<std::uint64_t>().swap(CutSides);
 }
 
 void TDatasetEnds::AddChunk()

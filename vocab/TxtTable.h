@@ -162,6 +162,9 @@ public:
     bool GotoDataset(std::int64_t i);
     std::string_view GetQuestion() const;
     std::string_view GetSolution() const;
+    // Whether the file held more of the cursor's question, or solution, than the MaxSideLength bytes kept.
+    bool QuestionCut() const { return SideCut(0); }
+    bool SolutionCut() const { return SideCut(1); }
     void FreeTable();
     // Every dataset's bytes in file order, in runs that lie one after another in memory, for a pass over the whole
     // table without a look-up a dataset: a run's text holds its datasets back to back as question, TAB, solution (an
@@ -183,6 +186,7 @@ private:
     TLoadResult ReadFile(const TLoadProgress& progress);
     // The dataset on the cursor; the empty one when there is none.
     TTxtDataset CurrentDataset() const;
+    bool SideCut(int side) const;
     void Release();
 
     // Each dataset is kept as question, TAB, solution, one after the other; an invalid line keeps nothing, which
@@ -190,6 +194,9 @@ private:
     // start of its own block if that comes later.
     TTextBlocks Text;
     TDatasetEnds Ends;
+    // The sides cut to MaxSideLength bytes, 2 * dataset for a question and one more for a solution, in order: few
+    // lists have any.
+    std::vector<std::uint64_t> CutSides;
 };
 
 }  // namespace vocab

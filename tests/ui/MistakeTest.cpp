@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "UiTestSupport.h"
@@ -33,18 +35,47 @@ struct TRenderCase {
 
 const QString Paragraph = QStringLiteral("<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0");
 
+const QRegularExpression Colour(QStringLiteral("color:(#[0-9a-f]{6})"));
+
 // The rich line with the colour of missing characters named "grey", once it has been checked to lie strictly
 // between the text's colour and the background's.
-QString WithGreyNamed(QString html)
+QString WithGreyNamed(QString html, const QPalette& palette)
 {
-    static const QRegularExpression colour(QStringLiteral("color:(#[0-9a-f]{6})"));
-    const QPalette palette = QGuiApplication::palette();
-    for (const QRegularExpressionMatch& match : colour.globalMatch(html)) {
+    for (const QRegularExpressionMatch& match : Colour.globalMatch(html)) {
         const int grey = QColor(match.captured(1)).lightness();
         EXPECT_NE(grey, palette.color(QPalette::WindowText).lightness());
         EXPECT_NE(grey, palette.color(QPalette::Window).lightness());
     }
-    return html.replace(colour, QStringLiteral("color:grey"));
+    return html.replace(Colour, QStringLiteral("color:grey"));
+}
+
+// WCAG 2's contrast ratio, worked out here from its definition.
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colours of the missing characters' marks in a rich line.
+std::vector<QColor> MissingColours(const QString& html)
+{
+    std::vector<QColor> colours;
+    for (const QRegularExpressionMatch& match : Colour.globalMatch(html))
+        colours.emplace_back(match.captured(1));
+    return colours;
+}
+
+QPalette PaletteOf(QColor window, QColor text)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    return palette;
 }
 
 }  // namespace
@@ -129,7 +160,8 @@ TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
     for (const TRenderCase& c : cases) {
         SCOPED_TRACE(c.Name);
         quiz::TMarkedAnswer answer{c.Typed, c.Differing, c.Cut, c.Encoding, c.NearMiss};
-        EXPECT_EQ(WithGreyNamed(ui::MarkedAnswerHtml(answer)).toStdString(),
+        EXPECT_EQ(WithGreyNamed(ui::MarkedAnswerHtml(answer, QGuiApplication::palette()), QGuiApplication::palette())
+                      .toStdString(),
                   (Paragraph + c.Body + "</p>").toStdString());
         EXPECT_EQ(ui::SpokenAnswer(answer), c.Spoken);
     }
@@ -141,9 +173,61 @@ TEST(MarkedAnswer, ALongRunBreaksBetweenLettersOnly)
     std::u32string typed;
     for (int i = 0; i < 50; ++i)
         typed += U"e\u0301";
-    const QString html = ui::MarkedAnswerHtml({typed, {}});
+    const QString html = ui::MarkedAnswerHtml({typed, {}}, QGuiApplication::palette());
     EXPECT_TRUE(html.contains(QChar(0x200B))) << "a run of 100 characters may break";
     EXPECT_FALSE(html.contains(QStringLiteral("\u200B\u0301"))) << "a mark stays with its letter";
+}
+
+// The marks of missing characters stand at 4.5:1 or more against the background, in light and dark palettes, also
+// where the palette's own text is fainter; and where there is room they stay greyer than the text.
+TEST(MarkedAnswer, MissingCharactersAreReadableInEveryPalette)
+{
+    struct TPaletteCase {
+        const char* Name;
+        QPalette Palette;
+        bool Greyer;  // than the text
+    };
+    const std::vector<TPaletteCase> cases{
+        {"light", PaletteOf(QColor(0xEF, 0xEF, 0xEF), Qt::black), true},
+        {"white", PaletteOf(Qt::white, QColor(0x23, 0x26, 0x29)), true},
+        {"dark", PaletteOf(QColor(0x20, 0x23, 0x26), QColor(0xFC, 0xFC, 0xFC)), true},
+        {"dark with dim text", PaletteOf(QColor(0x35, 0x35, 0x35), QColor(0xB0, 0xB0, 0xB0)), false},
+        {"faint text on grey", PaletteOf(QColor(0x80, 0x80, 0x80), QColor(0x60, 0x60, 0x60)), false},
+    };
+    const quiz::TMarkedAnswer answer{U"Hau", {{3, 3, "s"}}};
+    for (const TPaletteCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<QColor> colours = MissingColours(ui::MarkedAnswerHtml(answer, c.Palette));
+        ASSERT_EQ(colours.size(), 1u);
+        const QColor background = c.Palette.color(QPalette::Window);
+        EXPECT_GE(ContrastRatio(colours[0], background), 4.5) << colours[0].name().toStdString();
+        if (c.Greyer) {
+            EXPECT_LT(ContrastRatio(colours[0], background),
+                      ContrastRatio(c.Palette.color(QPalette::WindowText), background));
+        }
+    }
+}
+
+// The colour comes from the message box's own palette, which a style or the desktop may set apart from the rest.
+TEST_F(AskTest, MissingCharactersAreReadableInADarkStyle)
+{
+    const char* boxes = "QMessageBox";
+    const QPalette before = QApplication::palette(boxes);
+    QApplication::setPalette(PaletteOf(QColor(0x20, 0x23, 0x26), QColor(0xFC, 0xFC, 0xFC)), boxes);
+    Start("Abfragen1", Write("words.txt", Words));
+    std::vector<QColor> colours;
+    QColor background;
+    Watcher.WhileOpen = [&](QWidget& box) {
+        if (auto* label = AnswerLine(box)) {
+            colours = MissingColours(label->text());
+            background = box.palette().color(QPalette::Window);
+        }
+    };
+    Answer("Hau");
+    QApplication::setPalette(before, boxes);
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(background, QColor(0x20, 0x23, 0x26));
+    EXPECT_GE(ContrastRatio(colours[0], background), 4.5) << colours[0].name().toStdString();
 }
 
 TEST_F(AskTest, AWrongAnswerShowsWhatWasTypedUnderTheSolution)
