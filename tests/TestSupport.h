@@ -157,6 +157,7 @@ public:
     }
     void EnableRepeat(bool enabled) override { RepeatEnabled = enabled; }
     void EnableHint(bool enabled) override { HintEnabled = enabled; }
+    void EnableOverrule(bool enabled) override { OverruleEnabled = enabled; }
     void ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding) override { Letters = letters; }
     void ReportError(std::string_view text, quiz::TEncoding) override
     {
@@ -190,6 +191,7 @@ public:
     std::vector<quiz::TMarkedAnswer> MarkedAnswers;  // one for each wrong answer
     bool RepeatEnabled = false;
     bool HintEnabled = false;
+    bool OverruleEnabled = false;
     std::vector<std::string> Letters;  // of the bar
     std::vector<std::string> Log;
 };
