@@ -497,8 +497,8 @@ TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
     if (auto refusal = Refusal(info))
         return OpenFailure(std::move(*refusal));
     const struct stat looked = info;
-    TFileDescriptor file(::open(("/proc/self/fd/" + std::to_string(path.Fd)).c_str(),
-                                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    TFileDescriptor file(
+        ::open(("/proc/self/fd/" + std::to_string(path.Fd)).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     // The descriptor's link in /proc is there as long as the descriptor is; missing, /proc is.
     if (file.Fd < 0 && errno == ENOENT)
         return OpenFailure("/proc is missing, and a file is opened only through it");
