@@ -37,18 +37,13 @@ namespace {
 constexpr int ProgressSteps = 1000;
 
 // The job and its promise, kept alive by the reading thread for as long as it reads, so that the window can
-// stop waiting for a read that blocks and let it end on its own. It counts as under way for as long as it lives.
+// stop waiting for a read that blocks and let it end on its own. It counts as under way until its job returns.
 struct TReading {
     TReading(quiz::IAskView::TLoadJob job, std::shared_ptr<TReadsUnderWay> reads)
         : Job(std::move(job)), Reads(std::move(reads))
     {
     }
-    ~TReading()
-    {
-        const std::lock_guard lock(Reads->Mutex);
-        if (Listed)
-            Reads->Names.erase(Entry);
-    }
+    ~TReading() { Unlist(); }
     TReading(const TReading&) = delete;
     TReading& operator=(const TReading&) = delete;
 
@@ -62,6 +57,14 @@ struct TReading {
         Entry = Reads->Names.insert(Reads->Names.end(), name);
         Listed = true;
         return std::nullopt;
+    }
+
+    void Unlist()
+    {
+        const std::lock_guard lock(Reads->Mutex);
+        if (Listed)
+            Reads->Names.erase(Entry);
+        Listed = false;
     }
 
     void Run()
@@ -84,6 +87,8 @@ struct TReading {
         } catch (...) {
             Promise.setException(std::current_exception());
         }
+        // Before the window hears of the end, so that a start right after it finds this reading over.
+        Unlist();
         Promise.finish();
     }
 
