@@ -173,6 +173,10 @@ TEST(CleanRun, WithoutASessionBusTheProgramStartsNone)
     environment.remove("XDG_RUNTIME_DIR");
     environment.insert("DISPLAY", display);
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // Under AddressSanitizer: libxkbcommon-x11, which Qt's xcb platform uses, hands strndup a buffer without a
+    // NUL, as strndup allows and the strict string checks do not.
+    if (environment.contains("ASAN_OPTIONS"))
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":strict_string_checks=0");
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
