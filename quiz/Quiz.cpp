@@ -24,7 +24,7 @@ constexpr std::string_view StartProgress = "0/0  (0%)";
 constexpr std::string_view ReversedMark = " (reversed)";
 
 // Our own texts are ASCII and file names are in the system's UTF-8; either reads as UTF-8.
-constexpr TEncoding OwnText = TEncoding::Utf8;
+constexpr TEncoding OwnTextEncoding = TEncoding::Utf8;
 
 std::string Quoted(std::string_view path) { return "\"" + std::string(FileNamePart(path)) + "\""; }
 
@@ -100,24 +100,24 @@ bool TQuiz::OpenTable(const std::shared_ptr<vocab::TTxtTable>& table, const std:
                       [table, path](const vocab::TLoadProgress& progress) { return table->LoadTable(path, progress); });
     switch (result.Status) {
     case vocab::TLoadStatus::OpenFailed:
-        View.ShowInfo("Cannot open " + Quoted(path) + ": " + result.Reason, OffsetLoad, OwnText);
+        View.ShowInfo("Cannot open " + Quoted(path) + ": " + result.Reason, OffsetLoad, OwnTextEncoding);
         return false;
     case vocab::TLoadStatus::ReadFailed:
-        View.ReportError("Cannot read " + Quoted(path) + ": " + result.Reason, OwnText);
+        View.ReportError("Cannot read " + Quoted(path) + ": " + result.Reason, OwnTextEncoding);
         return false;
     case vocab::TLoadStatus::TooLarge:
         View.ShowInfo("Cannot open " + Quoted(path) + ": it holds more datasets than fit in " +
                           std::to_string(table->KeepLimit >> 20) + " MiB",
-                      OffsetLoad, OwnText);
+                      OffsetLoad, OwnTextEncoding);
         return false;
     case vocab::TLoadStatus::OutOfMemory:
-        View.ShowInfo("Cannot open " + Quoted(path) + ": not enough memory", OffsetLoad, OwnText);
+        View.ShowInfo("Cannot open " + Quoted(path) + ": not enough memory", OffsetLoad, OwnTextEncoding);
         return false;
     case vocab::TLoadStatus::Cancelled: return false;
     case vocab::TLoadStatus::Loaded: break;
     }
     if (result.HasInvalid)
-        View.ShowInfo("Table contains some invalid Datasets", OffsetLoad, OwnText);
+        View.ShowInfo("Table contains some invalid Datasets", OffsetLoad, OwnTextEncoding);
     return true;
 }
 
@@ -171,12 +171,12 @@ void TQuiz::ShowStart(std::string_view modeText, const std::string& path)
 {
     View.SetText(TDisplay::Action,
                  std::string(modeText) + std::string(FileNamePart(path)) + std::string(Reversed ? ReversedMark : ""),
-                 OwnText);
+                 OwnTextEncoding);
 }
 
 void TQuiz::ShowQuestionNo(std::int64_t total)
 {
-    View.SetText(TDisplay::Anz_Fragen, std::to_string(QuestionNo_) + "/" + std::to_string(total), OwnText);
+    View.SetText(TDisplay::Anz_Fragen, std::to_string(QuestionNo_) + "/" + std::to_string(total), OwnTextEncoding);
 }
 
 void TQuiz::ShowSolution(int dx)
@@ -238,7 +238,7 @@ void TQuiz::Abfragen1Click()
         return;
     // An empty table has no last question, so its check could never end.
     if (table->Count == 0) {
-        View.ShowInfo("Table contains no Datasets", OffsetLoad, OwnText);
+        View.ShowInfo("Table contains no Datasets", OffsetLoad, OwnTextEncoding);
         return;
     }
     ReplaceQuiz(*table);
@@ -266,9 +266,9 @@ void TQuiz::BeginCheck(std::string_view modeText, std::vector<std::int64_t> data
     QuestionNo_ = 1;
     CorrectCount_ = 0;
     FailCount_ = 0;
-    Hinted_ = false;
+    Hinted = false;
     ShowQuestionNo(CheckLength());
-    View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnText);
+    View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnTextEncoding);
     View.EnableHint(true);
 }
 
@@ -288,7 +288,7 @@ void TQuiz::Prfung1Click()
     if (!table)
         return;
     if (table->Count < ExamSize_) {
-        View.ShowInfo("Not enough words to start a exam", OffsetLoad, OwnText);
+        View.ShowInfo("Not enough words to start a exam", OffsetLoad, OwnTextEncoding);
         return;
     }
     ReplaceQuiz(*table);
@@ -304,7 +304,7 @@ void TQuiz::Prfung1Click()
     View.EnableAnswer(true);
     View.FocusAnswer();
     ShowQuestionNo(ExamSize_);
-    View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnText);
+    View.SetText(TDisplay::Anz_Richtige, StartProgress, OwnTextEncoding);
 }
 
 void TQuiz::EnglischKeyDown(TKey key)
@@ -326,12 +326,12 @@ void TQuiz::CheckAnswer(bool right)
     if (right) {
         if (FirstTry())
             ++CorrectCount_;
-        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
+        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnTextEncoding);
         if (QuestionNo_ == CheckLength()) {
             View.ShowInfo("You have finished your check with " +
                               std::to_string(PercentRight(CorrectCount_, QuestionNo_)) + "% correct answers." +
                               MissedLine(),
-                          OffsetCheckEnd, OwnText);
+                          OffsetCheckEnd, OwnTextEncoding);
             EndQuiz();
         } else {
             Table_.GotoDataset(CheckDataset(QuestionNo_));
@@ -339,10 +339,10 @@ void TQuiz::CheckAnswer(bool right)
             ++QuestionNo_;
             ShowQuestionNo(CheckLength());
             FailCount_ = 0;
-            Hinted_ = false;
+            Hinted = false;
         }
     } else {
-        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
+        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnTextEncoding);
         const TVerdict verdict{Table_.Current, FirstTry()};
         if (verdict.MadeMistake)
             Missed.push_back(Table_.Current);
@@ -362,7 +362,7 @@ void TQuiz::ExamAnswer(bool right)
         Missed.push_back(Table_.Current);
         ShowSolution(OffsetExamSolution);
     }
-    View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
+    View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnTextEncoding);
     View.ClearAnswer();
     // Once every dataset has been asked the exam is over, even if its size was raised past the table.
     if (QuestionNo_ < ExamSize_ && QuestionNo_ < Table_.Count) {
@@ -376,7 +376,7 @@ void TQuiz::ExamAnswer(bool right)
         View.ShowInfo("You have finished your exam with " + std::to_string(PercentRight(CorrectCount_, QuestionNo_)) +
                           "% (mark " + ExamMark(CorrectCount_, QuestionNo_, DecimalSeparator) + ") correct answers." +
                           MissedLine(),
-                      OffsetExamEnd, OwnText);
+                      OffsetExamEnd, OwnTextEncoding);
         EndQuiz();
     }
 }
@@ -407,7 +407,7 @@ void TQuiz::Hint()
     // A hint is a miss at the first try, and the line comes back in a repeat of the mistakes.
     if (FirstTry())
         Missed.push_back(Table_.Current);
-    Hinted_ = true;
+    Hinted = true;
     View.SetAnswer(*hinted, Table_.Encoding);
 }
 
@@ -426,7 +426,7 @@ bool TQuiz::Overrule()
     } else {
         ++CorrectCount_;
         // The exam has moved on to a question not answered yet.
-        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_ - 1), OwnText);
+        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_ - 1), OwnTextEncoding);
     }
     return true;
 }
@@ -445,16 +445,16 @@ void TQuiz::WithdrawOverrule()
 
 void TQuiz::EndQuiz()
 {
-    View.SetText(TDisplay::Action, "", OwnText);
+    View.SetText(TDisplay::Action, "", OwnTextEncoding);
     View.EnableAnswer(false);
     View.EnableHint(false);
     WithdrawOverrule();
     View.ShowLetters({}, Table_.Encoding);
     KeepMistakes();
     Table_.FreeTable();
-    View.SetText(TDisplay::Deutsch, "", OwnText);
-    View.SetText(TDisplay::Anz_Fragen, "", OwnText);
-    View.SetText(TDisplay::Anz_Richtige, "", OwnText);
+    View.SetText(TDisplay::Deutsch, "", OwnTextEncoding);
+    View.SetText(TDisplay::Anz_Fragen, "", OwnTextEncoding);
+    View.SetText(TDisplay::Anz_Richtige, "", OwnTextEncoding);
 }
 
 }  // namespace quiz

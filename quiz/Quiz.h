@@ -96,7 +96,7 @@ private:
     std::string_view ShownQuestion() const;
     std::string_view ExpectedSolution() const;
     // Neither a wrong answer nor a hint yet at the question on show.
-    bool FirstTry() const { return FailCount_ == 0 && !Hinted_; }
+    bool FirstTry() const { return FailCount_ == 0 && !Hinted; }
     void CheckAnswer(bool right);
     void ExamAnswer(bool right);
     // A wrong answer as the learner may overrule it: its dataset, and whether it made the dataset a mistake.
@@ -125,7 +125,7 @@ private:
     std::int64_t QuestionNo_ = 0;
     std::int64_t CorrectCount_ = 0;
     std::int64_t FailCount_ = 0;
-    bool Hinted_ = false;  // at the question on show
+    bool Hinted = false;  // at the question on show
     int ExamSize_ = 10;
     std::array<std::int64_t, MaxExamSize> Asked_{};
 

@@ -2,9 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
+
+#include "InputGate.h"
 
 namespace ui {
 
@@ -35,20 +35,13 @@ private:
     QWidget& Window;
 };
 
-TAccessibility::TAccessibility(QWidget& window, QLineEdit& answerBox) : AnswerBox(answerBox)
+TAccessibility::TAccessibility(QWidget& window, QLineEdit& answerBox, const TInputGate& gate)
+    : AnswerBox(answerBox), Gate(gate)
 {
     Notice.setObjectName(QStringLiteral("QuestionNotice"));
     NoticeInterface = new TNoticeInterface(&Notice, window);
     QAccessible::registerAccessibleInterface(NoticeInterface);
     AnswerBox.setAccessibleDescription(IdleDescription);
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-bool TAccessibility::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-        Returning = false;
-    return QObject::eventFilter(watched, event);
 }
 
 void TAccessibility::QuestionShown(const QString& question)
@@ -80,7 +73,8 @@ void TAccessibility::AnswerEnabled(bool enabled)
 void TAccessibility::AskAloud()
 {
     Describe();
-    if (!Returning)
+    // The focus coming back to the answer box says the question.
+    if (!Gate.ModalJustClosed())
         Announce(Spoken(Question));
 }
 

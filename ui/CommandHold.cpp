@@ -19,22 +19,19 @@ bool IsTyping(QEvent::Type type) { return type == QEvent::KeyPress || type == QE
 
 }  // namespace
 
-TCommandHold::TCommandHold(QMainWindow& window) : Window(window)
-{
-    QCoreApplication::instance()->installEventFilter(this);
-}
+TCommandHold::TCommandHold(QMainWindow& window) : Window(window) {}
 
 TCommandHold::~TCommandHold() = default;
 
 TCommandHold::TScope::TScope(TCommandHold& hold, std::function<void()> cancel) : Hold(hold)
 {
-    Hold.Hold(std::move(cancel));
+    Hold.Begin(std::move(cancel));
 }
 
-TCommandHold::TScope::~TScope() { Hold.Release(); }
+TCommandHold::TScope::~TScope() { Hold.End(); }
 
 // A disabled item ignores every trigger, an accessibility tool's included, and keeps its check mark.
-void TCommandHold::Hold(std::function<void()> cancel)
+void TCommandHold::Begin(std::function<void()> cancel)
 {
     // Only a quiz call opens a modal window or reads a file, and no quiz call runs inside another.
     if (Holding) {
@@ -43,7 +40,7 @@ void TCommandHold::Hold(std::function<void()> cancel)
     }
     Holding = true;
     Cancel = std::move(cancel);
-    for (QAction* command : Commands()) {
+    for (QAction* command : MenuCommands()) {
         if (command->isEnabled()) {
             command->setEnabled(false);
             Held.emplace_back(command);
@@ -51,7 +48,7 @@ void TCommandHold::Hold(std::function<void()> cancel)
     }
 }
 
-void TCommandHold::Release()
+void TCommandHold::End()
 {
     Holding = false;
     Cancel = nullptr;
@@ -82,7 +79,7 @@ void TCommandHold::SetCommandEnabled(QAction& command, bool enabled)
         Held.emplace_back(&command);
 }
 
-std::vector<QAction*> TCommandHold::Commands() const
+std::vector<QAction*> TCommandHold::MenuCommands() const
 {
     std::vector<QAction*> commands;
     for (const QMenu* menu : Window.menuBar()->findChildren<QMenu*>())
@@ -92,30 +89,30 @@ std::vector<QAction*> TCommandHold::Commands() const
     return commands;
 }
 
-bool TCommandHold::eventFilter(QObject* watched, QEvent* event)
+bool TCommandHold::Takes(QObject& receiver, QEvent& event)
 {
-    const QEvent::Type type = event->type();
+    const QEvent::Type type = event.type();
     // Closing frees the quiz's table, which the quiz call that holds still uses: the window closes after it.
-    if (watched == &Window && type == QEvent::Close && Holding) {
+    if (&receiver == &Window && type == QEvent::Close && Holding) {
         CloseAsked = true;
         if (Cancel)
             Cancel();
-        event->ignore();
+        event.ignore();
         return true;
     }
     // Only the main window can get input while a hold lasts, between modal windows and while a file is read.
-    const bool intoWindow = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &Window;
+    const bool intoWindow = receiver.isWidgetType() && static_cast<QWidget&>(receiver).window() == &Window;
     if (!Holding || !intoWindow)
         return false;
     if (IsTyping(type)) {
         if (!Cancel)
-            Kept.emplace_back(watched, event->clone());
-        else if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            Kept.emplace_back(&receiver, event.clone());
+        else if (type == QEvent::KeyPress && static_cast<QKeyEvent&>(event).key() == Qt::Key_Escape)
             Cancel();
         return true;
     }
     // A click waits for nothing; a key let go and the check for a shortcut before a key go on.
-    return event->isInputEvent() && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride;
+    return event.isInputEvent() && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride;
 }
 
 }  // namespace ui

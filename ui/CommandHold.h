@@ -40,14 +40,15 @@ public:
     void SetCommandEnabled(QAction& command, bool enabled);
     // Called once the event loop turns outside a hold again: the quiz call has shown what follows by then.
     void SetOnSettled(std::function<void()> settled) { Settled = std::move(settled); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the hold takes an event from its way: keeps it for after the hold, drops it, or puts off a close.
+    // Every event of the application comes here (TInputGate).
+    bool Takes(QObject& receiver, QEvent& event);
 
 private:
-    void Hold(std::function<void()> cancel);
-    void Release();
-    std::vector<QAction*> Commands() const;
+    void Begin(std::function<void()> cancel);
+    void End();
+    // Every item of the window's menus, as the menus hold them now.
+    std::vector<QAction*> MenuCommands() const;
 
     QMainWindow& Window;
     bool Holding = false;

@@ -61,6 +61,8 @@ int RoomForInside(const QWidget& window)
     return window.screen()->availableGeometry().height() - frame.top() - frame.bottom();
 }
 
+void AnchorSizeSteps(QWidget& window) { window.setBaseSize(window.size()); }
+
 void KeepOnScreen(QWidget& window)
 {
     const QRect area = window.screen()->availableGeometry();

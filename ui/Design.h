@@ -31,6 +31,10 @@ void PlaceAt(QWidget* widget, int x, int y);
 QMargins FrameMargins(const QWidget& window);
 // The most a window's inside may take of its screen's height.
 int RoomForInside(const QWidget& window);
+// At a fractional scale Qt has the window manager size a window in steps of device pixels counted from nothing, two
+// at 1.5: a box of 339 pixels became 338, a logical pixel too narrow for its last line. Counted from the window's
+// size, the steps leave that size whole.
+void AnchorSizeSteps(QWidget& window);
 // Moves a window back from the right and bottom edges of its screen as far as its frame needs, but
 // never past the left and top ones.
 void KeepOnScreen(QWidget& window);

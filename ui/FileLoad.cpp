@@ -20,9 +20,8 @@
 #include <string>
 #include <system_error>
 
-#include "CommandHold.h"
 #include "Design.h"
-#include "ReaderPacing.h"
+#include "InputGate.h"
 
 namespace ui {
 
@@ -137,8 +136,8 @@ void ShowProgress(QProgressDialog& dialog, const QFuture<vocab::TLoadResult>& fu
 
 }  // namespace
 
-TFileLoad::TFileLoad(QWidget& window, TCommandHold& commands, TReaderPacing& pacing)
-    : Window(window), Commands(commands), Pacing(pacing), Reads(std::make_shared<TReadsUnderWay>())
+TFileLoad::TFileLoad(QWidget& window, TInputGate& gate)
+    : Window(window), Gate(gate), Reads(std::make_shared<TReadsUnderWay>())
 {
 }
 
@@ -198,15 +197,16 @@ vocab::TLoadResult TFileLoad::Run(const QString& name, const quiz::IAskView::TLo
     };
     QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, update);
     QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, update);
-    {
-        const TCommandHold::TScope hold(Commands, cancel);
-        delay.start(ProgressDelay);
-        loop.exec();
-        if (dialog) {
+    Gate.RunModal(
+        [&] {
+            delay.start(ProgressDelay);
+            loop.exec();
+            // The window comes back only from a progress dialog that showed.
+            const bool shown = dialog != nullptr;
             dialog.reset();
-            Pacing.ComeBack();
-        }
-    }
+            return shown;
+        },
+        {.Cancel = cancel, .OpensAtOnce = false});
     // The loop also ends when the application quits. A reading still under way, a blocked one too, ends on its
     // own thread and gives its memory back then.
     if (cancelled || !future.isFinished()) {

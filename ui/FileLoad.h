@@ -16,8 +16,7 @@ class QWidget;
 
 namespace ui {
 
-class TCommandHold;
-class TReaderPacing;
+class TInputGate;
 struct TReadsUnderWay;
 
 class TFileLoad {
@@ -33,7 +32,7 @@ public:
     using TThreadStarter = std::function<void(std::function<void()> work)>;
     static void StartDetachedThread(std::function<void()> work);
 
-    TFileLoad(QWidget& window, TCommandHold& commands, TReaderPacing& pacing);
+    TFileLoad(QWidget& window, TInputGate& gate);
 
     void SetProgressDelay(std::chrono::milliseconds delay) { ProgressDelay = delay; }
     void SetThreadStarter(TThreadStarter starter) { StartThread = std::move(starter); }
@@ -41,8 +40,7 @@ public:
 
 private:
     QWidget& Window;
-    TCommandHold& Commands;
-    TReaderPacing& Pacing;
+    TInputGate& Gate;
     std::chrono::milliseconds ProgressDelay = DefaultProgressDelay;
     TThreadStarter StartThread = StartDetachedThread;
     // Shared with the reading threads, which may outlive the window.

@@ -33,19 +33,19 @@ void TMessageBox::SetRichLine(const QString& html, const QString& spoken)
 
 void TMessageBox::showEvent(QShowEvent* event)
 {
-    // Qt sizes the box to its text here.
+    // Qt sizes the box to its text here, before the window system shows it.
     QMessageBox::showEvent(event);
     FitToScreen();
 }
 
-// Qt sizes the box anew at every layout request, such as the one that follows the first show on X11, which
-// undid the width the caption needs.
+// The size is final once the box shows. Qt would size it anew at the layout request that follows the first show on
+// X11, and a resize carries the position Qt last heard of: asked while the window manager was still framing the box,
+// that was 0,0, and the manager moved the box there.
 bool TMessageBox::event(QEvent* event)
 {
-    const bool handled = QMessageBox::event(event);
     if (event->type() == QEvent::LayoutRequest && isVisible())
-        FitToScreen();
-    return handled;
+        return QDialog::event(event);
+    return QMessageBox::event(event);
 }
 
 void TMessageBox::FitToScreen()
@@ -61,9 +61,8 @@ void TMessageBox::FitToScreen()
     if (const int room = RoomForInside(*this); height() > room)
         CutText(room);
     FitCaption();
+    AnchorSizeSteps(*this);
     KeepOnScreen(*this);
-    // What the sizes above asked for is done; as Qt does after its own sizing, so that it does not come round again.
-    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 // Qt wraps the line at a width of its own, at most about half the screen's, so that "railway station" broke

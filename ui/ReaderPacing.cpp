@@ -10,8 +10,6 @@
 
 #include <functional>
 
-#include "Accessibility.h"
-
 namespace ui {
 
 namespace {
@@ -31,12 +29,6 @@ void ProcessEventsUntil(const std::function<bool()>& done, std::chrono::millisec
 
 }  // namespace
 
-TReaderPacing::TReaderPacing(QMainWindow& window, QLineEdit& answerBox, TAccessibility& accessibility)
-    : Window(window), AnswerBox(answerBox), Accessibility(accessibility)
-{
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
 void TReaderPacing::ComeBack()
 {
     if (!QApplication::activeModalWidget() && Window.isVisible()) {
@@ -47,37 +39,34 @@ void TReaderPacing::ComeBack()
         // reader after the news that the window is back: a change to the answer box while no window is active
         // makes it take the box for one it has read, and the focus coming back then goes unspoken.
         if (ReaderListens())
-            ProcessEventsUntil([this] { return Window.isActiveWindow(); }, Waits.ComeBack);
+            ProcessEventsUntil([this] { return Window.isActiveWindow(); }, Waits.ComeBackLimit);
     }
-    Accessibility.ModalClosed();
 }
 
 void TReaderPacing::PaceOpening()
 {
-    if (!Accessibility.ModalJustClosed() || !Window.isVisible() || !ReaderListens())
+    if (!Window.isVisible() || !ReaderListens())
         return;
-    // A screen reader that has not seen the main window come back, or that hears the key that closed the last
-    // modal window only once the next has shown, takes the next for the one it has read and says only its
-    // button. ComeBack has asked the window back.
-    ProcessEventsUntil([this] { return Window.isActiveWindow() && KeysDown.empty(); }, Waits.ComeBack);
+    // A screen reader that has not yet heard the main window come back, or the key that closed the last window
+    // let go, takes the next window for the one it has read and says only its button.
+    ProcessEventsUntil([this] { return Window.isActiveWindow() && KeysDown.empty(); }, Waits.ComeBackLimit);
     // A key let go where the program could not see it must not hold up the next wait.
     KeysDown.clear();
     ProcessEventsUntil([] { return false; }, Waits.CatchUp);
 }
 
-bool TReaderPacing::eventFilter(QObject*, QEvent* event)
+void TReaderPacing::NoteKey(const QEvent& event)
 {
-    const QEvent::Type type = event->type();
+    const QEvent::Type type = event.type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    // A listening screen reader hears of every key before the program gets it again, as a copy; once the copy
-    // of its release is here, the screen reader has heard the key let go.
+        return;
+    const auto* key = static_cast<const QKeyEvent*>(&event);
+    // A listening screen reader gets every key first and hands the program a copy, not spontaneous: only the copy
+    // of a release says that the reader has heard the key let go.
     if (type == QEvent::KeyPress && !key->isAutoRepeat())
         KeysDown.insert(key->key());
     else if (type == QEvent::KeyRelease && !key->isAutoRepeat() && (!key->spontaneous() || !ReaderListens()))
         KeysDown.erase(key->key());
-    return false;
 }
 
 }  // namespace ui

@@ -3,8 +3,6 @@
 // can tell the two apart. Only while Qt's accessibility is active does anything wait.
 #pragma once
 
-#include <QObject>
-
 #include <chrono>
 #include <set>
 
@@ -14,36 +12,31 @@ class QMainWindow;
 
 namespace ui {
 
-class TAccessibility;
-
 struct TReaderWaits {
-    // The longest wait for the main window to come back after a modal window, and for the key that closed that
-    // one to be let go; the desktop takes a few milliseconds, a key a tenth of a second.
-    std::chrono::milliseconds ComeBack{500};
-    // How long a listening screen reader is given, once the main window is back and the key let go, to handle
-    // the window's coming back. It queues that news and handles it a few tens of milliseconds later, more when
-    // it is busy speaking; should the next window be active by then, it ignores the news and takes the next
-    // window for the one it has read. Nothing it sends tells when it has caught up, so only time can be given.
+    // The longest wait for the main window to be active again after a modal window, and for the key that closed
+    // it to be let go: the desktop takes milliseconds, a key about a tenth of a second.
+    std::chrono::milliseconds ComeBackLimit{500};
+    // Time alone, once the main window is back and the key let go: a screen reader takes in the window's return
+    // some tens of milliseconds later, more while it speaks, and if the next window is active by then it takes
+    // that one for the window it has read. Nothing it sends says when it has caught up.
     std::chrono::milliseconds CatchUp{300};
 };
 
-class TReaderPacing : public QObject {
+class TReaderPacing {
 public:
-    TReaderPacing(QMainWindow& window, QLineEdit& answerBox, TAccessibility& accessibility);
+    TReaderPacing(QMainWindow& window, QLineEdit& answerBox) : Window(window), AnswerBox(answerBox) {}
 
     void SetWaits(TReaderWaits waits) { Waits = waits; }
-    // Before a modal window opens.
+    // Before a modal window opens right after another has closed.
     void PaceOpening();
     // A modal window has closed: the main window and its answer box take the focus back.
     void ComeBack();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every event of the application comes here first (TInputGate), those the hold keeps back too.
+    void NoteKey(const QEvent& event);
 
 private:
     QMainWindow& Window;
     QLineEdit& AnswerBox;
-    TAccessibility& Accessibility;
     TReaderWaits Waits;
     std::set<int> KeysDown;
 };

@@ -45,6 +45,7 @@ void TAbout::LayOut()
     const QSize client(std::max(Design(260), right + Design(16)), std::max(Design(111), Below(BitBtn1) + Design(6)));
     setMinimumSize(client);
     resize(client);
+    AnchorSizeSteps(*this);
 }
 
 void TAbout::BitBtn1Click() { accept(); }

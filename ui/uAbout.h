@@ -18,14 +18,15 @@ public:
 
 private:
     void LayOut();
-    void BitBtn1Click();
+    void BitBtn1Click();  // OK pressed
 
     TDesign Design;
-    QLabel* Titel = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    // The names of the original design, numbered by kind.
+    QLabel* Titel = nullptr;         // the title "Quibrell"
+    QLabel* Label3 = nullptr;        // "V " and the version
+    QLabel* Label1 = nullptr;        // "Written in 2026 in C++ with Qt 6"
+    QLabel* Label2 = nullptr;        // "by the Quibrell developers"
+    QPushButton* BitBtn1 = nullptr;  // OK, with its icon (a bitmap button)
 };
 
 }  // namespace ui

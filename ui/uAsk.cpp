@@ -24,10 +24,12 @@
 #include "Accessibility.h"
 #include "CommandHold.h"
 #include "FileLoad.h"
+#include "InputGate.h"
 #include "LetterBar.h"
 #include "MarkedAnswer.h"
 #include "MessageBox.h"
 #include "OpenDialog.h"
+#include "PlaceKeeper.h"
 #include "TextCodec.h"
 #include "WrapLabel.h"
 #include "quiz/Canonical.h"
@@ -115,11 +117,11 @@ void TAsk::CreatePanel()
     Englisch_L->setBuddy(Englisch);
     Anz_Fragen_L->setBuddy(Anz_Fragen);
     Anz_Richtige_L->setBuddy(Anz_Richtige);
-    Accessibility = std::make_unique<TAccessibility>(*this, *Englisch);
-    Commands = std::make_unique<TCommandHold>(*this);
-    Commands->SetOnSettled([this] { Accessibility->ModalSettled(); });
-    Pacing = std::make_unique<TReaderPacing>(*this, *Englisch, *Accessibility);
-    Loading = std::make_unique<TFileLoad>(*this, *Commands, *Pacing);
+    Hold = std::make_unique<TCommandHold>(*this);
+    Pacing = std::make_unique<TReaderPacing>(*this, *Englisch);
+    Gate = std::make_unique<TInputGate>(*Hold, *Pacing);
+    Accessibility = std::make_unique<TAccessibility>(*this, *Englisch, *Gate);
+    Loading = std::make_unique<TFileLoad>(*this, *Gate);
 }
 
 void TAsk::CreateMenu()
@@ -264,7 +266,7 @@ void TAsk::About1Click()
     // Built when first asked for, as few ever open it and it would slow every start.
     if (!About)
         About = new TAbout(this);
-    About->move(frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
+    PlaceFrame(*About, frameGeometry().topLeft() + QPoint(AboutLeft, AboutTop));
     ExecModal(*About);
 }
 
@@ -286,11 +288,11 @@ bool TAsk::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Offered only with mistakes to repeat, and held like every command while a modal window is open.
-void TAsk::EnableRepeat(bool enabled) { Commands->SetCommandEnabled(*Repeat1, enabled); }
+void TAsk::EnableRepeat(bool enabled) { Hold->SetCommandEnabled(*Repeat1, enabled); }
 
-void TAsk::EnableHint(bool enabled) { Commands->SetCommandEnabled(*Hint1, enabled); }
+void TAsk::EnableHint(bool enabled) { Hold->SetCommandEnabled(*Hint1, enabled); }
 
-void TAsk::EnableOverrule(bool enabled) { Commands->SetCommandEnabled(*Right1, enabled); }
+void TAsk::EnableOverrule(bool enabled) { Hold->SetCommandEnabled(*Right1, enabled); }
 
 // A check moves on and its next question is spoken; an exam has moved on already, so only its count changes.
 void TAsk::Right1Click()
@@ -442,9 +444,9 @@ void TAsk::ExecInfo(TMessageBox& box, int dx)
     ExecModal(box);
 }
 
-// Qt's message box resizes itself while it shows, after which Qt keeps its inside, not its frame, at
-// the point it was moved to; and on X11 a frame is unknown until the window shows. So the inside is
-// placed behind the frame the platform knows already, or else behind one like the main window's.
+// On X11 a frame is unknown until the window shows, and a window manager may place it in a frame of its own
+// choosing. So the inside is placed behind the frame the platform knows already, or else behind one like the main
+// window's, and kept there.
 void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
 {
     window.winId();
@@ -452,14 +454,16 @@ void TAsk::PlaceFrame(QWidget& window, QPoint frameTopLeft) const
     const QMargins frame = FrameMargins(window);
     // Qt adds the frame it knows to the point moved to.
     window.move(frameTopLeft + QPoint(frame.left(), frame.top()) - known);
+    TPlaceKeeper::Keep(window);
 }
 
 int TAsk::ExecModal(QDialog& dialog)
 {
-    const TCommandHold::TScope hold(*Commands);
-    Pacing->PaceOpening();
-    const int result = dialog.exec();
-    Pacing->ComeBack();
+    int result = QDialog::Rejected;
+    Gate->RunModal([&] {
+        result = dialog.exec();
+        return true;
+    });
     return result;
 }
 

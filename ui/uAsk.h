@@ -30,12 +30,13 @@ namespace ui {
 class TAbout;
 class TAccessibility;
 class TCommandHold;
+class TInputGate;
 class TLetterBar;
 class TMessageBox;
 class TWrapLabel;
 
-// TAsk: the window that asks. Its widgets keep the names of the original design, half German: see the glossary in
-// docs/ARCHITECTURE.md.
+// TAsk: the window that asks. Its widgets keep the names of the original design, half German, and a 1 where the
+// design numbered a component of its kind: each is glossed where declared, and in docs/ARCHITECTURE.md.
 class TAsk : public QMainWindow, public quiz::IAskView {
     Q_OBJECT
 
@@ -81,11 +82,12 @@ protected:
 private:
     void CreatePanel();
     void CreateMenu();
-    void FormCreate();
+    void FormCreate();  // the start-up settings: 10 questions
     void LayOut();
     // Places every widget; the texts that wrap take no more than the given heights.
     void PlaceWidgets(int actionHeight, int deutschHeight);
 
+    // The Options items 10 to 100 Questions chosen (Fragen, questions).
     void N10FragenClick();
     void N25FragenClick();
     void N50FragenClick();
@@ -104,51 +106,51 @@ private:
     QString TypedAnswer() const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
     void ExecInfo(TMessageBox& box, int dx);
-    // Every modal window runs through here: held commands, and paced for a listening screen reader.
+    // Every modal window runs through here, and so through the gate's modal wait.
     int ExecModal(QDialog& dialog);
 
     TDesign Design;
-    QFrame* Panel = nullptr;
-    QLabel* Titel = nullptr;  // the title "Quibrell"
-    QLabel* Version = nullptr;
-    TWrapLabel* Action = nullptr;   // "Check : " or "Exam : " and the file's name
-    QLabel* Deutsch_L = nullptr;    // "Question :"
-    TWrapLabel* Deutsch = nullptr;  // the question on show, in any language
-    QLabel* Englisch_L = nullptr;   // "Answer   :"
-    QLineEdit* Englisch = nullptr;  // the answer box, in any language
-    TLetterBar* Letters = nullptr;
-    QLabel* Anz_Fragen_L = nullptr;
-    QLabel* Anz_Fragen = nullptr;  // the question number (Anzahl Fragen), "3/40"
-    QLabel* Anz_Richtige_L = nullptr;
-    QLabel* Anz_Richtige = nullptr;  // the answers right so far (Anzahl Richtige), "2/3  (66%)"
+    QFrame* Panel = nullptr;           // the etched frame round the texts
+    QLabel* Titel = nullptr;           // the title "Quibrell"
+    QLabel* Version = nullptr;         // "V" and the version
+    TWrapLabel* Action = nullptr;      // "Check : " or "Exam : " and the file's name
+    QLabel* Deutsch_L = nullptr;       // "Question :"
+    TWrapLabel* Deutsch = nullptr;     // the question on show, in any language
+    QLabel* Englisch_L = nullptr;      // "Answer   :"
+    QLineEdit* Englisch = nullptr;     // the answer box, in any language
+    TLetterBar* Letters = nullptr;     // the bar of letters under the answer box
+    QLabel* Anz_Fragen_L = nullptr;    // "Question number  :"
+    QLabel* Anz_Fragen = nullptr;      // the question number (Anzahl Fragen), "3/40"
+    QLabel* Anz_Richtige_L = nullptr;  // "Correct answers :"
+    QLabel* Anz_Richtige = nullptr;    // the answers right so far (Anzahl Richtige), "2/3  (66%)"
 
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* Datei1 = nullptr;       // the Action menu (Datei, file)
-    QAction* Abfragen1 = nullptr;  // Check (abfragen, to quiz)
-    QAction* Prfung1 = nullptr;    // Exam (Prüfung)
-    QAction* Repeat1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;  // the menu bar
+    QMenu* Datei1 = nullptr;        // the Action menu (Datei, file)
+    QAction* Abfragen1 = nullptr;   // Check (abfragen, to quiz)
+    QAction* Prfung1 = nullptr;     // Exam (Prüfung)
+    QAction* Repeat1 = nullptr;     // Repeat mistakes
     QAction* Hint1 = nullptr;
     QAction* Right1 = nullptr;  // I was right
     QAction* Exit1 = nullptr;
-    QMenu* Options1 = nullptr;
+    QMenu* Options1 = nullptr;     // the Options menu
     QAction* N10Fragen = nullptr;  // the Options items 10 to 100 Questions (Fragen)
     QAction* N25Fragen = nullptr;
     QAction* N50Fragen = nullptr;
     QAction* N100Fragen = nullptr;
-    QAction* Reverse1 = nullptr;
-    QMenu* Help = nullptr;
-    QAction* About1 = nullptr;
+    QAction* Reverse1 = nullptr;  // Options, Reverse
+    QMenu* Help = nullptr;        // the ? menu
+    QAction* About1 = nullptr;    // its About item
 
     QFileDialog* OpenDialog = nullptr;  // made at first use
     QString LastFileName;
     TFileChooser ChooseFile;
     TAbout* About = nullptr;  // made at first use
 
-    std::unique_ptr<TAccessibility> Accessibility;
-    std::unique_ptr<TCommandHold> Commands;
-    // Made after Commands: an application's event filters see events last made first, and the pacing must see
-    // every key, those a hold keeps back too.
+    std::unique_ptr<TCommandHold> Hold;
     std::unique_ptr<TReaderPacing> Pacing;
+    // Passes every input event of the application to the two above, in the order it gives.
+    std::unique_ptr<TInputGate> Gate;
+    std::unique_ptr<TAccessibility> Accessibility;
     std::unique_ptr<TFileLoad> Loading;
     quiz::TQuiz Quiz;
 };

@@ -635,7 +635,7 @@ void TTextBlocks::AddBlock()
     Unused += start - End_;
     End_ = start;
     Cursor = Blocks.back().get();
-    Crowded = Cursor + (room - MaxKeptLine + 1);
+    LineRoomEnd = Cursor + (room - MaxKeptLine + 1);
 }
 
 std::string_view TTextBlocks::Between(std::uint64_t start, std::uint64_t end) const
@@ -662,7 +662,7 @@ void TTextBlocks::Fit()
         Blocks.back() = std::move(fitted);
         LastRoom = used;
         // No room is left for another line.
-        Cursor = Crowded = Blocks.back().get() + used;
+        Cursor = LineRoomEnd = Blocks.back().get() + used;
     } catch (const std::bad_alloc&) {
         // The table works as well with the room it has.
     }
@@ -674,7 +674,7 @@ void TTextBlocks::Clear()
     LastRoom = 0;
     End_ = 0;
     Unused = 0;
-    Cursor = Crowded = nullptr;
+    Cursor = LineRoomEnd = nullptr;
 }
 
 }  // namespace vocab

@@ -61,7 +61,7 @@ public:
     // Room for a whole line in the last block, or else in a new one.
     void MakeRoomForLine()
     {
-        if (Cursor >= Crowded)
+        if (Cursor >= LineRoomEnd)
             AddBlock();
     }
     void Append(const char* p, std::size_t n)
@@ -112,10 +112,10 @@ private:
     std::size_t LastRoom = 0;
     std::uint64_t End_ = 0;
     std::uint64_t Unused = 0;  // positions that blocks before the last did not fill
-    // Where End lies in the last block, and from where on that block has no room for a whole line: the per-line
-    // work goes by these instead of looking the block up.
+    // Where End lies in the last block, and where that block's room for a whole line ends: each line compares the
+    // two instead of looking the block up.
     char* Cursor = nullptr;
-    char* Crowded = nullptr;
+    char* LineRoomEnd = nullptr;
 };
 
 // One 32-bit end per dataset, in chunks that never move, each large enough that the system gives it pages of its own,

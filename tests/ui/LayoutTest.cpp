@@ -1,6 +1,8 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "UiTestSupport.h"
 #include "ui/WrapLabel.h"
@@ -255,4 +257,161 @@ TEST_F(AskTest, LayoutOfAMessageShowsEveryLetterOfALongWord)
     };
     Answer("WWWW");
     EXPECT_TRUE(measured);
+}
+
+namespace {
+
+// What a window manager does to a window it frames, in the window system's pixels.
+class TWindowManager {
+public:
+    // Sizes it in the steps the window asks for, counted from its base size (ICCCM's WM_NORMAL_HINTS), as openbox
+    // does even below the window's minimum size.
+    static void SizeInSteps(QWidget& window)
+    {
+        const QPlatformWindow& native = *window.windowHandle()->handle();
+        const QSize step = native.windowSizeIncrement();
+        const QSize base = native.windowBaseSize();
+        const auto stepped = [](int length, int from, int by) {
+            return by > 0 && length > from ? from + (length - from) / by * by : length;
+        };
+        const QRect now = native.geometry();
+        Configure(window, QRect(now.topLeft(), QSize(stepped(now.width(), base.width(), step.width()),
+                                                     stepped(now.height(), base.height(), step.height()))));
+    }
+    static void Move(QWidget& window, QPoint nativeTopLeft)
+    {
+        Configure(window, QRect(nativeTopLeft, window.windowHandle()->handle()->geometry().size()));
+    }
+
+private:
+    static void Configure(QWidget& window, const QRect& nativeGeometry)
+    {
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(window.windowHandle(),
+                                                                                                  nativeGeometry);
+    }
+};
+
+// Notes every resize and move of a window while it lives.
+class TGeometryLog : public QObject {
+public:
+    explicit TGeometryLog(QWidget& window) : Window(window) { Window.installEventFilter(this); }
+    ~TGeometryLog() override { Window.removeEventFilter(this); }
+
+    QStringList Changes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            Changes << QStringLiteral("resized to %1x%2").arg(Window.width()).arg(Window.height());
+        else if (event->type() == QEvent::Move)
+            Changes << QStringLiteral("moved to %1,%2").arg(Window.x()).arg(Window.y());
+        return false;
+    }
+
+private:
+    QWidget& Window;
+};
+
+// Every text of a window shows whole in its label.
+void ExpectEveryTextWhole(const QWidget& window)
+{
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible())
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString() + ": " + label->text().toStdString());
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry())) << "outside its window";
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "a line cut off";
+        } else {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << "clipped";
+            EXPECT_GE(label->height(), label->sizeHint().height()) << "clipped";
+        }
+    }
+}
+
+// Opens every window that is placed beside the main window: each message with its lines, and the About box.
+class PlacedWindowTest : public AskTest {
+protected:
+    void OpenEveryPlacedWindow()
+    {
+        Start("Prfung1", Write("few.txt", "a\t1\r\n"));
+        Start("Abfragen1", Write("invalid.txt", "no tab\r\n"));
+        Start("Abfragen1", Write("words.txt", "q\tHaus\r\nr\tT\u00FCr\r\n"));
+        for (const char* typed : {"haus", "Haus", "Tur", "Haus", "T\u00FCr"})
+            Answer(QString::fromUtf8(typed));
+        Start("Prfung1", Write("ten.txt", testing_support::NumberedDatasets(10)));
+        while (Englisch()->isEnabled())
+            Answer(QStringLiteral("x"));
+        Get<QAction>("About1")->trigger();
+    }
+    std::vector<QPoint> Offsets() const
+    {
+        std::vector<QPoint> offsets;
+        for (const TSeenWindow& seen : Watcher.Seen)
+            offsets.push_back(seen.Offset);
+        return offsets;
+    }
+    static std::vector<QPoint> Expected()
+    {
+        std::vector<QPoint> offsets{{130, 40}, {130, 40}, {170, 40}, {170, 40}, {170, 40}, {80, 40}};
+        offsets.insert(offsets.end(), 10, {150, 40});
+        offsets.insert(offsets.end(), {{65, 40}, {120, 40}});
+        return offsets;
+    }
+};
+
+}  // namespace
+
+// On X11 a resize carries the position Qt last heard of, 0,0 while a window manager is still framing the window,
+// and the manager moved the box there: the size is final before the window shows, whatever Qt lays out later.
+TEST_F(PlacedWindowTest, LayoutOfEveryPlacedWindowIsFinalBeforeItShows)
+{
+    Watcher.WhileOpen = [&](QWidget& window) {
+        SCOPED_TRACE(window.windowTitle().toStdString() + " " + std::to_string(Watcher.Seen.size()));
+        const TGeometryLog log(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QCoreApplication::postEvent(&window, new QEvent(QEvent::LayoutRequest));
+        QCoreApplication::sendPostedEvents(&window, QEvent::LayoutRequest);
+        EXPECT_EQ(log.Changes, QStringList());
+        ExpectEveryTextWhole(window);
+        ExpectOnScreen(window);
+    };
+    OpenEveryPlacedWindow();
+    EXPECT_EQ(Offsets(), Expected());
+}
+
+// A window manager may size a window in steps and move it while it frames it; the window keeps its texts whole and
+// goes back to its place.
+TEST_F(PlacedWindowTest, LayoutOfEveryPlacedWindowHoldsUnderAWindowManager)
+{
+    Watcher.WhileOpen = [&](QWidget& window) {
+        SCOPED_TRACE(window.windowTitle().toStdString() + " " + std::to_string(Watcher.Seen.size()));
+        const QPoint place = window.geometry().topLeft();
+        TWindowManager::SizeInSteps(window);
+        ExpectEveryTextWhole(window);
+        TWindowManager::Move(window, QPoint(0, 0));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry().topLeft() == place; }));
+    };
+    OpenEveryPlacedWindow();
+    EXPECT_EQ(Offsets(), Expected());
+}
+
+// Once the window manager has had its moment, a move is the user's.
+TEST_F(AskTest, AMessageMovedByHandStaysWhereTheUserPutIt)
+{
+    Start("Abfragen1", Write("words.txt", "q\tHaus\r\n"));
+    Watcher.WhileOpen = [&](QWidget& box) {
+        const QPoint place = box.geometry().topLeft();
+        const QPoint elsewhere = box.windowHandle()->handle()->geometry().topLeft() + QPoint(90, 60);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            TWindowManager::Move(box, elsewhere);
+            QCoreApplication::processEvents();
+            return box.geometry().topLeft() != place;
+        }));
+        QCoreApplication::processEvents();
+        EXPECT_NE(box.geometry().topLeft(), place);
+    };
+    Answer("haus");
+    ASSERT_EQ(Watcher.Seen.size(), 1u);
 }

@@ -77,6 +77,33 @@ private:
     QAccessible::UpdateHandler Previous;
 };
 
+// Notes each window as it becomes active, and when.
+class TActivations : public QObject {
+public:
+    TActivations()
+    {
+        Clock.start();
+        QApplication::instance()->installEventFilter(this);
+    }
+
+    QStringList Windows;
+    std::vector<qint64> Times;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            Windows << watched->metaObject()->className();
+            Times.push_back(Clock.elapsed());
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer Clock;
+};
+
 class ScreenReaderTest : public AskTest {
 protected:
     // The time a screen reader is given to catch up is the one wait on time alone; the tests do not pay it.
@@ -221,24 +248,9 @@ TEST_F(ScreenReaderTest, TheWindowIsBackBeforeTheAnswerBoxChangesAfterAMessage)
 // which it has read already, and says only its button.
 TEST_F(ScreenReaderTest, TheWindowComesBackBetweenTwoMessagesInARow)
 {
-    struct TActivations : QObject {
-        QStringList Windows;
-        std::vector<qint64> Times;
-        QElapsedTimer Clock;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
-                static_cast<QWidget*>(watched)->isWindow()) {
-                Windows << watched->metaObject()->className();
-                Times.push_back(Clock.elapsed());
-            }
-            return false;
-        }
-    } activations;
-    activations.Clock.start();
     const std::chrono::milliseconds catchUp(100);
     Ask.SetReaderWaits({.CatchUp = catchUp});
-    QApplication::instance()->installEventFilter(&activations);
+    const TActivations activations;
     // "Table contains some invalid Datasets", then "Not enough words to start a exam".
     Start("Prfung1", Write("few.txt", "a\tb\r\nc\r\n"));
     EXPECT_EQ(Watcher.Seen.size(), 2u);
@@ -289,6 +301,78 @@ TEST_F(ScreenReaderTest, AMessageRightAfterAnotherWaitsForTheKeyToBeLetGo)
     EXPECT_EQ(Watcher.Seen.size(), 2u);
     EXPECT_TRUE(releasedBeforeSecond);
     EXPECT_EQ(typedBeforeSecond, 0);
+}
+
+// A key typed to the main window while a file is read is one the hold drops. Only a key that got past the hold is the
+// learner acting again, after which the window counts as back: the first question would then be spoken a second
+// time, and a message after the load would show before a screen reader had caught up with the file dialog's
+// closing.
+TEST_F(ScreenReaderTest, AKeyTypedWhileTheFileIsReadLeavesTheWindowJustBack)
+{
+    Ask.SetFileChooser({});
+    std::string chosen;
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(chosen));
+        static_cast<QDialog&>(dialog).accept();
+    };
+    // The commands are held once for the file dialog, then again while the file is read.
+    int holds = 0;
+    QObject::connect(Get<QAction>("Abfragen1"), &QAction::enabledChanged, &Ask, [&](bool enabled) {
+        if (enabled || ++holds != 2)
+            return;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(Englisch(),
+                                        new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    });
+    chosen = Write("words.txt", "house\tHaus\r\n");
+    Get<QAction>("Abfragen1")->trigger();
+    EXPECT_EQ(Text("Deutsch"), "house");
+    EXPECT_EQ(Recorder.Notices, std::vector<TNotice>{}) << "the question said by the focus coming back, and again";
+
+    const std::chrono::milliseconds catchUp(200);
+    Ask.SetReaderWaits({.CatchUp = catchUp});
+    EXPECT_TRUE(FocusCameBack());
+    const TActivations activations;
+    holds = 0;
+    chosen = Dir.Path.string() + "/missing.txt";
+    Get<QAction>("Abfragen1")->trigger();
+    ASSERT_EQ(activations.Windows, QStringList({"QFileDialog", "ui::TAsk", "QMessageBox", "ui::TAsk"}));
+    EXPECT_GE(activations.Times[2] - activations.Times[1], catchUp.count()) << "the screen reader had time to catch up";
+}
+
+// A screen reader hears every key as it is pressed, one the hold keeps back for later too, and misses a window that
+// shows while a key it heard pressed is still down.
+TEST_F(ScreenReaderTest, AMessageRightAfterAnotherWaitsForAKeyTheHoldKeptToBeLetGo)
+{
+    // The wait for the key is bounded; no machine may take that long.
+    Ask.SetReaderWaits({.ComeBackLimit = std::chrono::seconds(30), .CatchUp = std::chrono::milliseconds(0)});
+    bool released = false;
+    bool releasedBeforeSecond = false;
+    int turnsBack = 0;
+    // Lets the key go once the event loop has turned twice with the window back: a second message that did not
+    // wait for the key has shown by then.
+    QTimer learner;
+    QObject::connect(&learner, &QTimer::timeout, [&] {
+        if (released || Watcher.Seen.size() != 1 || QApplication::activeModalWidget() || !Ask.isActiveWindow() ||
+            ++turnsBack < 2)
+            return;
+        released = true;
+        QKeyEvent letGo(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(Englisch(), &letGo);
+    });
+    Watcher.WhileOpen = [&](QWidget&) {
+        if (Watcher.Seen.size() == 2) {
+            releasedBeforeSecond = released;
+            return;
+        }
+        // Typed to the main window, which the message box keeps from it: the hold keeps the key for later.
+        QTest::sendKeyEvent(QTest::Press, Englisch(), Qt::Key_X, QStringLiteral("x"), Qt::NoModifier);
+        learner.start(5);
+    };
+    // "Table contains some invalid Datasets", then "Not enough words to start a exam".
+    Start("Prfung1", Write("few.txt", "a\tb\r\nc\r\n"));
+    EXPECT_EQ(Watcher.Seen.size(), 2u);
+    EXPECT_TRUE(releasedBeforeSecond);
 }
 
 namespace {
