@@ -15,7 +15,8 @@ RUN_PKGS     := g++ cmake ninja-build qt6-base-dev libfontconfig-dev libicu-dev 
 BUILD_PKGS   := $(RUN_PKGS) qt6-base-private-dev libgtest-dev libbenchmark-dev libxcb-damage0-dev pkg-config
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack needs file to find the binaries.
 PACKAGE_PKGS := $(BUILD_PKGS) dpkg-dev file
-TEST_PKGS    := $(PACKAGE_PKGS) $(FORMAT_PKGS) xvfb xauth desktop-file-utils appstream
+# dbus-x11 brings dbus-launch, which a test needs to see that the program starts no session bus of its own.
+TEST_PKGS    := $(PACKAGE_PKGS) $(FORMAT_PKGS) xvfb xauth desktop-file-utils appstream dbus-x11
 BENCH_PKGS   := $(BUILD_PKGS) xvfb xauth
 MEMCHECK_PKGS := $(BUILD_PKGS) valgrind
 SCREENREADER_PKGS := $(BUILD_PKGS) orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool openbox \

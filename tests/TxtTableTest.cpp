@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -490,6 +495,58 @@ TEST(LoadTable, RefusesAPipeOrAFolderWithoutOpeningIt)
         EXPECT_TRUE(opened()) << path;
         ::close(watch);
     }
+}
+
+// A link that points now at a file, now at a pipe or a device, while it is loaded: what was looked at is what gets
+// opened, so neither the pipe nor the device is ever opened.
+TEST(LoadTable, NeverOpensAPipeOrADeviceALinkFlipsTo)
+{
+    TTempDir dir;
+    const std::string file = dir.Write("words.txt", "a\t1");
+    std::vector<std::string> watched{(dir.Path / "pipe").string()};
+    ASSERT_EQ(::mkfifo(watched[0].c_str(), 0600), 0);
+    // A device of its own, so that no other program's opens are counted; making one takes privileges.
+    const std::string device = (dir.Path / "null").string();
+    if (::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0)
+        watched.push_back(device);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string& path : watched)
+        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << path;
+
+    // Swapped in one step each, so that the link flips as often as it can.
+    const std::string link = (dir.Path / "flip.txt").string();
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    std::vector<std::string> spares;
+    for (const std::string& target : watched) {
+        spares.push_back(target + ".link");
+        ASSERT_EQ(::symlink(target.c_str(), spares.back().c_str()), 0);
+    }
+    std::atomic<bool> stop = false;
+    std::thread flipper([&] {
+        for (std::size_t i = 0; !stop; ++i)
+            ::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, spares[i % spares.size()].c_str(), RENAME_EXCHANGE);
+    });
+    int loaded = 0;
+    int refused = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < end) {
+        TTxtTable table;
+        const TLoadResult result = table.LoadTable(link);
+        ++(result.Status == TLoadStatus::Loaded ? loaded : refused);
+    }
+    stop = true;
+    flipper.join();
+
+    int opens = 0;
+    char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+        opens += static_cast<int>(got / sizeof(inotify_event));
+    ::close(watch);
+    EXPECT_EQ(opens, 0) << "in " << loaded + refused << " loads";
+    // The flips did reach the loads.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 struct TProgress {

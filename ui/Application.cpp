@@ -9,11 +9,28 @@
 
 #include <fontconfig/fontconfig.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void RegisterResources() { Q_INIT_RESOURCE(quibrell); }
 
 namespace ui {
+
+void StartNoSessionBus()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // libdbus finds the user's bus without the variable when $XDG_RUNTIME_DIR/bus is a socket of the user's.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (!runtime.isEmpty() && ::lstat((runtime + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
+        bus.st_uid == ::getuid())
+        return;
+    // Otherwise it would run dbus-launch, which writes under ~/.dbus and leaves a bus running after the program.
+    // An address of no known kind makes the connection fail at once instead.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
 // Qt reads the font configuration when the window measures its first text, and that takes about as long as
 // connecting to the display does; read beside the connection, it is there by then, and the window shows

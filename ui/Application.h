@@ -9,6 +9,10 @@ class QTranslator;
 
 namespace ui {
 
+// Where no session bus runs, has Qt's D-Bus (the platform theme, accessibility) start none of its own; to be called
+// before any thread starts, for it sets the environment.
+void StartNoSessionBus();
+
 // Reads the desktop's font configuration on a thread of its own; wait for it before the first text is measured.
 std::future<void> ReadFontConfiguration();
 

@@ -9,25 +9,62 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <exception>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
-#include <thread>
 
 #include "Design.h"
 #include "InputGate.h"
 
 namespace ui {
 
+// The names of the files being read, the oldest read first.
+struct TReadsUnderWay {
+    std::mutex Mutex;
+    std::list<QString> Names;
+};
+
 namespace {
 
 constexpr int ProgressSteps = 1000;
 
 // The job and its promise, kept alive by the reading thread for as long as it reads, so that the window can
-// stop waiting for a read that blocks and let it end on its own.
+// stop waiting for a read that blocks and let it end on its own. It counts as under way until its job returns.
 struct TReading {
-    explicit TReading(quiz::IAskView::TLoadJob job) : Job(std::move(job)) {}
+    TReading(quiz::IAskView::TLoadJob job, std::shared_ptr<TReadsUnderWay> reads)
+        : Job(std::move(job)), Reads(std::move(reads))
+    {
+    }
+    ~TReading() { Unlist(); }
+    TReading(const TReading&) = delete;
+    TReading& operator=(const TReading&) = delete;
+
+    // Counts the reading as under way, unless too many still are: then says which file blocks.
+    std::optional<std::string> List(const QString& name)
+    {
+        const std::lock_guard lock(Reads->Mutex);
+        if (Reads->Names.size() >= TFileLoad::MaxReadsUnderWay)
+            return "\"" + Reads->Names.front().toStdString() + "\", left earlier, still blocks its read, as do " +
+                   std::to_string(Reads->Names.size() - 1) + " more";
+        Entry = Reads->Names.insert(Reads->Names.end(), name);
+        Listed = true;
+        return std::nullopt;
+    }
+
+    void Unlist()
+    {
+        const std::lock_guard lock(Reads->Mutex);
+        if (Listed)
+            Reads->Names.erase(Entry);
+        Listed = false;
+    }
 
     void Run()
     {
@@ -49,12 +86,24 @@ struct TReading {
         } catch (...) {
             Promise.setException(std::current_exception());
         }
+        // Before the window hears of the end, so that a start right after it finds this reading over.
+        Unlist();
         Promise.finish();
     }
 
     quiz::IAskView::TLoadJob Job;
     QPromise<vocab::TLoadResult> Promise;
+    std::shared_ptr<TReadsUnderWay> Reads;
+    std::list<QString>::iterator Entry;
+    bool Listed = false;
 };
+
+void* RunWork(void* work)
+{
+    const std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(work));
+    (*owned)();
+    return nullptr;
+}
 
 std::unique_ptr<QProgressDialog> NewProgress(QWidget& window, const QString& name, const std::function<void()>& cancel)
 {
@@ -87,11 +136,34 @@ void ShowProgress(QProgressDialog& dialog, const QFuture<vocab::TLoadResult>& fu
 
 }  // namespace
 
-void TFileLoad::StartDetachedThread(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+TFileLoad::TFileLoad(QWidget& window, TInputGate& gate)
+    : Window(window), Gate(gate), Reads(std::make_shared<TReadsUnderWay>())
+{
+}
+
+// Through pthreads, for std::thread cannot choose its stack's size.
+void TFileLoad::StartDetachedThread(std::function<void()> work)
+{
+    pthread_attr_t attributes;
+    if (const int error = ::pthread_attr_init(&attributes))
+        throw std::system_error(error, std::generic_category());
+    ::pthread_attr_setstacksize(&attributes, ReadingStackSize);
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    auto owned = std::make_unique<std::function<void()>>(std::move(work));
+    pthread_t thread;
+    const int error = ::pthread_create(&thread, &attributes, RunWork, owned.get());
+    ::pthread_attr_destroy(&attributes);
+    if (error != 0)
+        throw std::system_error(error, std::generic_category());
+    // The thread owns the work now.
+    static_cast<void>(owned.release());
+}
 
 vocab::TLoadResult TFileLoad::Run(const QString& name, const quiz::IAskView::TLoadJob& job)
 {
-    const auto reading = std::make_shared<TReading>(job);
+    const auto reading = std::make_shared<TReading>(job, Reads);
+    if (std::optional<std::string> blocking = reading->List(name))
+        return {vocab::TLoadStatus::ReadFailed, std::move(*blocking)};
     QFuture<vocab::TLoadResult> future = reading->Promise.future();
     reading->Promise.start();
     QEventLoop loop;

@@ -3,18 +3,59 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeDatabase>
 
 namespace ui {
 
 namespace {
 
+// Qt's icon providers tell a file's kind by what it holds where its name does not tell (through
+// QMimeDatabase::mimeTypeForFile), on the window's thread: a file on a stalled mount froze the dialog, and files
+// nobody chose were opened. This one goes by the name alone, and by what Qt's look at each entry (a stat, on a
+// thread of its own) has already told: folder or file.
+class TNameIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType kind = KindByName(info);
+        return QIcon::fromTheme(kind.iconName(), QIcon::fromTheme(kind.genericIconName(), icon(File)));
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        // Qt's own names a folder, a drive, a link or anything else but a regular file without opening it.
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType kind = KindByName(info);
+        return kind.comment().isEmpty() ? kind.name() : kind.comment();
+    }
+
+private:
+    static QMimeType KindByName(const QFileInfo& info)
+    {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
+
+// The provider must outlive the dialog's model, which the dialog's base class deletes.
+struct TNamedIcons {
+    TNameIconProvider Icons;
+};
+
 // Qt's own dialog hands on a typed name with a wildcard as a file to open. Here, as in the dialogs of the
 // desktop, such a name filters the list instead, and the dialog stays open.
-class TOpenDialog : public QFileDialog {
+class TOpenDialog : private TNamedIcons, public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    explicit TOpenDialog(QWidget* parent) : QFileDialog(parent) { setIconProvider(&Icons); }
 
 protected:
     void accept() override

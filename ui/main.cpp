@@ -5,6 +5,7 @@
 
 int main(int argc, char* argv[])
 {
+    ui::StartNoSessionBus();
     std::future<void> fontConfiguration = ui::ReadFontConfiguration();
     QApplication application(argc, argv);
     ui::SetUpApplication();

@@ -504,18 +504,24 @@ TLoadResult TTxtTable::LoadTable(const std::string& path, const TLoadProgress& p
 
 TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
 {
-    // Looked at before opening, since opening a device may set it off and opening a pipe waits for its writer.
+    // Opening a device may set it off and opening a pipe waits for its writer, so nothing but a regular file is
+    // opened. A path only names the file: the very file looked at is the one opened, however its links change.
+    TFileDescriptor path(::open(FileName.c_str(), O_PATH | O_CLOEXEC));
     struct stat info {};
-    if (::stat(FileName.c_str(), &info) != 0)
+    if (path.Fd < 0 || ::fstat(path.Fd, &info) != 0)
         return OpenFailure(SystemReason(errno));
     if (auto refusal = Refusal(info))
         return OpenFailure(std::move(*refusal));
-    // Non-blocking, and looked at again once open, in case a pipe or device took the file's place meanwhile.
-    TFileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const struct stat looked = info;
+    TFileDescriptor file(
+        ::open(("/proc/self/fd/" + std::to_string(path.Fd)).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // The descriptor's link in /proc is there as long as the descriptor is; missing, /proc is.
+    if (file.Fd < 0 && errno == ENOENT)
+        return OpenFailure("/proc is missing, and a file is opened only through it");
     if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0)
         return OpenFailure(SystemReason(errno));
-    if (auto refusal = Refusal(info))
-        return OpenFailure(std::move(*refusal));
+    if (info.st_dev != looked.st_dev || info.st_ino != looked.st_ino)
+        return OpenFailure("The file changed as it was opened");
 
     Count = 0;
     const auto size = static_cast<std::uint64_t>(info.st_size);

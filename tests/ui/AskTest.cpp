@@ -1,11 +1,16 @@
 #include <QAccessible>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QFontInfo>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTranslator>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <set>
 
 #include "UiTestSupport.h"
@@ -585,6 +590,67 @@ TEST_F(AskTest, TypingAPathInTheDialogLeavesNoCompletionListBehind)
     ASSERT_TRUE(AnswerBoxHasFocus());
     QTest::keyClick(Ask.windowHandle(), Qt::Key_H);
     EXPECT_EQ(Englisch()->text(), "h");
+}
+
+// Qt's own dialog read a file whose name did not tell its kind, on the window's thread: a file on a stalled mount
+// froze the window, and files nobody chose were opened. Neither the files listed nor those offered for completion
+// are opened now.
+TEST_F(AskTest, TheFileDialogOpensNoFileItListsOrOffers)
+{
+    Ask.SetFileChooser({});
+    const QString dir = QString::fromStdString(Dir.Path.string());
+    Write("words.txt", Words);
+    const std::string listed = Write("notes", "%PDF-1.4\n");
+    std::filesystem::create_directory(Dir.Path / "more");
+    const std::string offered = Write("more/letters", "<html></html>\n");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string& path : {listed, offered})
+        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_TRUE(name && model) << "not Qt's own dialog";
+        // Only for files the model holds already: looking up another would fetch it.
+        const auto kindNamed = [&](const std::string& path) {
+            return !model->type(model->index(QString::fromStdString(path))).isEmpty();
+        };
+        const auto shows = [](QAbstractItemView* view, const QString& fileName) {
+            if (!view)
+                return false;
+            const QModelIndex parent = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(parent); ++row)
+                if (view->model()->index(row, 0, parent).data().toString() == fileName)
+                    return true;
+            return false;
+        };
+        name->setText(dir + "/*");
+        QTest::keyClick(name, Qt::Key_Return);
+        auto* list = dialog.findChild<QListView*>("listView");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shows(list, "notes") && kindNamed(listed); }));
+
+        dialog.activateWindow();
+        name->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }));
+        name->clear();
+        // As a keyboard types, so that the completion list opens.
+        for (const QChar character : dir + "/more/l")
+            QTest::keyClick(dialog.windowHandle(), character.toLatin1());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            auto* popup = qobject_cast<QAbstractItemView*>(QApplication::activePopupWidget());
+            return popup && shows(popup, "letters") && kindNamed(offered);
+        }));
+        dialog.reject();
+    };
+    Get<QAction>("Abfragen1")->trigger();
+
+    int opens = 0;
+    char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+        opens += static_cast<int>(got / sizeof(inotify_event));
+    ::close(watch);
+    EXPECT_EQ(opens, 0);
 }
 
 // Qt's own texts follow the desktop's language, as in any Qt or KDE program; the program's own stay English.

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -495,6 +496,61 @@ TEST_F(LoadTest, AThreadThatCannotStartEndsInAMessageAndTheQuizGoesOn)
               "Cannot read \"numbers.txt\": no thread could be started to read it (Resource temporarily unavailable)");
     EXPECT_EQ(State(), before);
     EXPECT_TRUE(Get<QAction>("Abfragen1")->isEnabled());
+}
+
+// Each read left blocking keeps its thread, on a small stack, until the read returns. Once so many still block, a
+// start says which file blocks and the running quiz goes on; when one returns, files load again.
+TEST_F(LoadTest, ReadsLeftBlockingAreBoundedAndTheStartNamesTheFileThatBlocks)
+{
+    const auto before = StartWithATypo();
+    Ask.SetProgressDelay(std::chrono::hours(1));
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (!Get<QAction>("Abfragen1")->isEnabled())
+            QTest::keyClick(&Ask, Qt::Key_Escape);
+    });
+    escape.start(5);
+    std::vector<TBlockedRead> left(ui::TFileLoad::MaxReadsUnderWay);
+    for (std::size_t i = 0; i < left.size(); ++i)
+        EXPECT_EQ(Ask.LoadFile("blocked " + std::to_string(i) + ".txt", left[i].Job()).Status,
+                  vocab::TLoadStatus::Cancelled);
+    escape.stop();
+
+    Watcher.Seen.clear();
+    const std::string numbers = Write("numbers.txt", "one\tuno\r\n");
+    Start("Abfragen1", numbers);
+    ASSERT_EQ(Watcher.Seen.size(), 1u);
+    EXPECT_EQ(Watcher.Seen[0].Icon, QMessageBox::Critical);
+    EXPECT_EQ(Watcher.Seen[0].Text,
+              "Cannot read \"numbers.txt\": \"blocked 0.txt\", left earlier, still blocks its read, as do 3 more");
+    EXPECT_EQ(State(), before);
+
+    left[0].LetGo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return left[0].GivenBack(); }, 5000));
+    Watcher.Seen.clear();
+    Start("Abfragen1", numbers);
+    EXPECT_TRUE(Watcher.Seen.empty());
+    EXPECT_EQ(Text("Deutsch"), "one");
+
+    std::size_t stack = 0;
+    EXPECT_EQ(Ask.LoadFile("small.txt",
+                           [&](const vocab::TLoadProgress&) {
+                               pthread_attr_t attributes;
+                               if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {
+                                   ::pthread_attr_getstacksize(&attributes, &stack);
+                                   ::pthread_attr_destroy(&attributes);
+                               }
+                               return vocab::TLoadResult{vocab::TLoadStatus::Loaded, {}, false};
+                           })
+                  .Status,
+              vocab::TLoadStatus::Loaded);
+    EXPECT_GT(stack, 0u);
+    EXPECT_LE(stack, std::size_t{256} << 10);
+
+    for (const TBlockedRead& read : left)
+        read.LetGo();
+    for (const TBlockedRead& read : left)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return read.GivenBack(); }, 5000));
 }
 
 TEST_F(AskTest, AnExceptionInTheReadingReachesTheCallerAndFreesTheWindow)
