@@ -9,6 +9,7 @@
 #include "quiz/Canonical.h"
 #include "quiz/Letters.h"
 #include "quiz/Mistake.h"
+#include "quiz/NearMiss.h"
 
 namespace quiz {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/AnswerIndex.h"
 #include "quiz/AskView.h"
-#include "quiz/NearMiss.h"
 #include "vocab/TxtTable.h"
 
 namespace quiz {
