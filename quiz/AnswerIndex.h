@@ -1,39 +1,108 @@
-// The line an answer belongs to, for a wrong answer that is another line's.
+// What a wrong answer looks up in the running quiz's table: the lines that ask the question on show, whose answers
+// count too, and the line whose answer was typed. Built on a thread of its own while the first question is read, so
+// that no answer waits for it.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "vocab/TxtTable.h"
+
 namespace quiz {
 
-// Finds the dataset whose expected answer a text is, in time that does not grow with the table. The index
-// is built at the first search, so a quiz without mistakes never pays for it.
-class TAnswerIndex {
+// Whether a quiz asks the solution side of the line: a reversed one does, but an invalid line's placeholder is asked as
+// it is, since its other side is empty and could not be typed.
+bool AsksSolutionSide(std::string_view question, std::string_view solution, bool reversed);
+
+// The datasets of a table by a hash of one of their texts, found in time that does not grow with the table.
+class TTextIndex {
 public:
-    // The expected answer of dataset i.
-    using TAnswerOf = std::function<std::string_view(std::int64_t i)>;
-
-    // Forgets the index, for a new table or direction.
-    void Clear();
-    // The first of the count datasets whose answer is text.
-    std::optional<std::int64_t> Find(std::int64_t count, const TAnswerOf& answerOf, std::string_view text);
-
-private:
-    void Build(std::int64_t count, const TAnswerOf& answerOf);
-
     struct TEntry {
         std::uint32_t Hash;
         std::uint32_t Dataset;
     };
-    // Every dataset's answer by the first 16 bits of its hash, in file order within them: built in a few
-    // sequential passes, where a hash table's scattered writes made the first wrong answer on a long list slow.
+    static std::uint32_t HashOf(std::string_view text);
+
+    TTextIndex() = default;
+    // Takes the entries of datasets 0, 1, 2, ... in that order; scratch is room for the sort, as large.
+    TTextIndex(std::vector<TEntry> entries, std::vector<TEntry>& scratch);
+    // How many datasets' texts have the hash.
+    std::size_t Count(std::uint32_t hash) const;
+    // The first dataset in file order whose text has the hash and that is wanted.
+    std::optional<std::int64_t> FindIf(std::uint32_t hash, const std::function<bool(std::int64_t)>& wanted) const;
+
+private:
+    // Every dataset by the first 16 bits of its hash, in file order within them: sorted in a few sequential passes,
+    // where a hash table's scattered writes made the first wrong answer on a long list slow.
     std::vector<TEntry> Entries;
     // Where the entries whose hash begins with each 16 bits start, and one past the last.
     std::vector<std::uint32_t> Starts;
-    bool Built = false;
+};
+
+// Questions and answers are the same when they are the same text once composed, as SameAnswer judges them.
+class TAnswerSearch {
+public:
+    // The search over a copy of the table that shares its bytes, in the quiz's direction; nothing when stop is set
+    // meanwhile. Throws std::bad_alloc when memory runs short.
+    static std::unique_ptr<TAnswerSearch> Build(vocab::TTxtTable table, bool reversed, const std::atomic<bool>& stop);
+
+    // Whether typed is the answer of a line that asks what dataset asked asks.
+    bool AnswersSameQuestion(std::int64_t asked, std::string_view typed) const;
+    // The first line whose answer typed is and that asks something else than dataset asked.
+    std::optional<std::int64_t> LineAnswered(std::int64_t asked, std::string_view typed) const;
+
+    // The answers of the other lines that ask what dataset asked asks, each once and none that is its own: the
+    // first few as the file has them, and how many more.
+    struct TOtherAnswers {
+        std::vector<std::string_view> Named;
+        std::int64_t More = 0;
+        bool AtLeast = false;  // so many lines ask it that the rest were not looked at
+    };
+    TOtherAnswers OtherAnswers(std::int64_t asked, std::size_t named) const;
+
+    // The side of dataset i the quiz shows, and the side it expects.
+    std::string_view Shown(std::int64_t i) const;
+    std::string_view Expected(std::int64_t i) const;
+
+private:
+    TAnswerSearch(vocab::TTxtTable table, bool reversed) : Table(std::move(table)), Reversed(reversed) {}
+
+    vocab::TTxtTable Table;
+    bool Reversed;
+    TTextIndex Questions;
+    TTextIndex Answers;
+};
+
+// The search of the running quiz, built on a thread of its own from the quiz's start; an answer that needs it sooner
+// waits for it. The thread reads only its own copy of the table and tells the view nothing.
+class TAnswerSearchBuild {
+public:
+    TAnswerSearchBuild() = default;
+    TAnswerSearchBuild(const TAnswerSearchBuild&) = delete;
+    TAnswerSearchBuild& operator=(const TAnswerSearchBuild&) = delete;
+    ~TAnswerSearchBuild() { Stop(); }
+
+    // Drops the search before and starts building the one of this table.
+    void Start(const vocab::TTxtTable& table, bool reversed);
+    // Drops the search, ending its build early.
+    void Stop();
+    // The search once built; nothing when there was no memory for it.
+    const TAnswerSearch* Search();
+
+private:
+    std::atomic<bool> Stopping = false;
+    std::future<std::unique_ptr<TAnswerSearch>> Building;
+    // When no thread could start, the table to build from when the search is first needed.
+    std::optional<vocab::TTxtTable> Unbuilt;
+    bool UnbuiltReversed = false;
+    std::unique_ptr<TAnswerSearch> Built;
 };
 
 }  // namespace quiz
