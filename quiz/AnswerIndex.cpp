@@ -1,10 +1,11 @@
 #include "AnswerIndex.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 
 #include "quiz/Canonical.h"
 
@@ -15,10 +16,10 @@ namespace {
 // Few enough buckets a pass that its writes stay in the cache.
 constexpr int DigitBits = 8;
 constexpr std::uint32_t DigitValues = std::uint32_t{1} << DigitBits;
-constexpr int StartBits = 16;
 
-// A question that thousands of lines ask is a broken list; the line of other answers counts no further.
-constexpr std::int64_t MaxOtherLinesLookedAt = 1000;
+// More answers than a word has meanings: the line of other answers counts no further, so that a list that asks one
+// question on thousands of lines costs no more than any other.
+constexpr std::int64_t MaxOtherAnswersCounted = 32;
 
 // A text in the form the comparisons see it, and the room that form may need.
 class TCompared {
@@ -75,29 +76,6 @@ TTextIndex::TTextIndex(std::vector<TEntry> entries, std::vector<TEntry>& scratch
     std::partial_sum(Starts.begin(), Starts.end(), Starts.begin());
 }
 
-std::size_t TTextIndex::Count(std::uint32_t hash) const
-{
-    if (Starts.empty())
-        return 0;
-    const std::uint32_t start = hash >> (32 - StartBits);
-    std::size_t count = 0;
-    for (std::uint32_t k = Starts[start]; k < Starts[start + 1]; ++k)
-        count += Entries[k].Hash == hash;
-    return count;
-}
-
-std::optional<std::int64_t> TTextIndex::FindIf(std::uint32_t hash,
-                                                const std::function<bool(std::int64_t)>& wanted) const
-{
-    if (Starts.empty())
-        return std::nullopt;
-    const std::uint32_t start = hash >> (32 - StartBits);
-    for (std::uint32_t k = Starts[start]; k < Starts[start + 1]; ++k)
-        if (Entries[k].Hash == hash && wanted(Entries[k].Dataset))
-            return Entries[k].Dataset;
-    return std::nullopt;
-}
-
 std::unique_ptr<TAnswerSearch> TAnswerSearch::Build(vocab::TTxtTable table, bool reversed,
                                                     const std::atomic<bool>& stop)
 {
@@ -116,8 +94,10 @@ std::unique_ptr<TAnswerSearch> TAnswerSearch::Build(vocab::TTxtTable table, bool
         for (const std::uint32_t end : ends) {
             const vocab::TTxtDataset dataset = vocab::SplitDataset(text.substr(begin - start, end - begin));
             const bool other = AsksSolutionSide(dataset.Question, dataset.Solution, reversed);
-            questions[i] = {TCompared(other ? dataset.Solution : dataset.Question, table.Encoding).Hash(), i};
-            answers[i] = {TCompared(other ? dataset.Question : dataset.Solution, table.Encoding).Hash(), i};
+            const std::uint32_t question = TCompared(other ? dataset.Solution : dataset.Question, table.Encoding).Hash();
+            const std::uint32_t answer = TCompared(other ? dataset.Question : dataset.Solution, table.Encoding).Hash();
+            questions[i] = {question, answer, i};
+            answers[i] = {answer, question, i};
             begin = end;
             ++i;
         }
@@ -148,48 +128,51 @@ bool TAnswerSearch::AnswersSameQuestion(std::int64_t asked, std::string_view typ
 {
     const TCompared question(Shown(asked), Table.Encoding);
     const TCompared answer(typed, Table.Encoding);
-    const auto both = [&](std::int64_t i) {
-        return TCompared(Expected(i), Table.Encoding) == answer.Text &&
-               TCompared(Shown(i), Table.Encoding) == question.Text;
-    };
-    // The lines that could make it right are those with the answer and those with the question: the fewer are read.
-    const std::uint32_t questionHash = question.Hash();
     const std::uint32_t answerHash = answer.Hash();
-    if (Questions.Count(questionHash) <= Answers.Count(answerHash))
-        return Questions.FindIf(questionHash, both).has_value();
-    return Answers.FindIf(answerHash, both).has_value();
+    return Questions
+        .FindIf(question.Hash(),
+                [&](const TTextIndex::TEntry& entry) {
+                    return entry.Other == answerHash &&
+                           TCompared(Expected(entry.Dataset), Table.Encoding) == answer.Text &&
+                           TCompared(Shown(entry.Dataset), Table.Encoding) == question.Text;
+                })
+        .has_value();
 }
 
 std::optional<std::int64_t> TAnswerSearch::LineAnswered(std::int64_t asked, std::string_view typed) const
 {
     const TCompared question(Shown(asked), Table.Encoding);
     const TCompared answer(typed, Table.Encoding);
-    return Answers.FindIf(answer.Hash(), [&](std::int64_t i) {
-        return TCompared(Expected(i), Table.Encoding) == answer.Text &&
-               !(TCompared(Shown(i), Table.Encoding) == question.Text);
+    const std::uint32_t questionHash = question.Hash();
+    return Answers.FindIf(answer.Hash(), [&](const TTextIndex::TEntry& entry) {
+        return TCompared(Expected(entry.Dataset), Table.Encoding) == answer.Text &&
+               (entry.Other != questionHash || !(TCompared(Shown(entry.Dataset), Table.Encoding) == question.Text));
     });
 }
 
+// The answers are told apart by their hashes, and only the named ones are read: two answers of one question that
+// share a 32-bit hash would be counted once.
 TAnswerSearch::TOtherAnswers TAnswerSearch::OtherAnswers(std::int64_t asked, std::size_t named) const
 {
     const TCompared question(Shown(asked), Table.Encoding);
-    std::unordered_set<std::string> seen{std::string(TCompared(Expected(asked), Table.Encoding).Text)};
+    std::vector<std::uint32_t> seen{TCompared(Expected(asked), Table.Encoding).Hash()};
     TOtherAnswers others;
-    std::int64_t looked = 0;
-    Questions.FindIf(question.Hash(), [&](std::int64_t i) {
-        if (i == asked || !(TCompared(Shown(i), Table.Encoding) == question.Text))
+    std::int64_t counted = 0;
+    Questions.FindIf(question.Hash(), [&](const TTextIndex::TEntry& entry) {
+        if (entry.Dataset == asked || std::ranges::find(seen, entry.Other) != seen.end())
             return false;
-        if (++looked > MaxOtherLinesLookedAt) {
+        if (others.Named.size() < named) {
+            if (!(TCompared(Shown(entry.Dataset), Table.Encoding) == question.Text))
+                return false;
+            others.Named.push_back(Expected(entry.Dataset));
+        } else if (counted == MaxOtherAnswersCounted) {
             others.AtLeast = true;
             return true;
-        }
-        const std::string_view answer = Expected(i);
-        if (!seen.insert(std::string(TCompared(answer, Table.Encoding).Text)).second)
-            return false;
-        if (others.Named.size() < named)
-            others.Named.push_back(answer);
-        else
+        } else {
             ++others.More;
+        }
+        ++counted;
+        seen.push_back(entry.Other);
         return false;
     });
     return others;

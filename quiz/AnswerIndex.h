@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -26,6 +25,9 @@ class TTextIndex {
 public:
     struct TEntry {
         std::uint32_t Hash;
+        // The hash of the dataset's other text, its answer in an index of questions: most lines are told apart by it
+        // without reading their text.
+        std::uint32_t Other;
         std::uint32_t Dataset;
     };
     static std::uint32_t HashOf(std::string_view text);
@@ -33,12 +35,23 @@ public:
     TTextIndex() = default;
     // Takes the entries of datasets 0, 1, 2, ... in that order; scratch is room for the sort, as large.
     TTextIndex(std::vector<TEntry> entries, std::vector<TEntry>& scratch);
-    // How many datasets' texts have the hash.
-    std::size_t Count(std::uint32_t hash) const;
-    // The first dataset in file order whose text has the hash and that is wanted.
-    std::optional<std::int64_t> FindIf(std::uint32_t hash, const std::function<bool(std::int64_t)>& wanted) const;
+    // The first dataset in file order whose text has the hash and whose entry is wanted. In the header, so that
+    // the test of a long run of entries is inlined.
+    template <class TWanted>
+    std::optional<std::int64_t> FindIf(std::uint32_t hash, const TWanted& wanted) const
+    {
+        if (Starts.empty())
+            return std::nullopt;
+        const std::uint32_t start = hash >> (32 - StartBits);
+        for (std::uint32_t k = Starts[start]; k < Starts[start + 1]; ++k)
+            if (Entries[k].Hash == hash && wanted(Entries[k]))
+                return Entries[k].Dataset;
+        return std::nullopt;
+    }
 
 private:
+    static constexpr int StartBits = 16;
+
     // Every dataset by the first 16 bits of its hash, in file order within them: sorted in a few sequential passes,
     // where a hash table's scattered writes made the first wrong answer on a long list slow.
     std::vector<TEntry> Entries;
@@ -63,7 +76,7 @@ public:
     struct TOtherAnswers {
         std::vector<std::string_view> Named;
         std::int64_t More = 0;
-        bool AtLeast = false;  // so many lines ask it that the rest were not looked at
+        bool AtLeast = false;  // so many lines ask it that the rest were not counted
     };
     TOtherAnswers OtherAnswers(std::int64_t asked, std::size_t named) const;
 

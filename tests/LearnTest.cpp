@@ -244,7 +244,7 @@ TEST_F(LearnTest, AnAnswerOfAnyLineAskingTheSameCountsAsRight)
 TEST_F(LearnTest, AWrongAnswerNamesTheOtherRightAnswersOfItsQuestion)
 {
     std::string crowded;
-    for (int i = 1; i <= 1002; ++i)
+    for (int i = 1; i <= 100; ++i)
         crowded += "ab\tanswer " + std::to_string(i) + "\r\n";
     const std::vector<std::tuple<const char*, bool, std::string, std::string>> cases{
         {"a few", false, AbLines, "Also right: from, as from"},
@@ -257,7 +257,7 @@ TEST_F(LearnTest, AWrongAnswerNamesTheOtherRightAnswersOfItsQuestion)
         {"one line asks it", false, "ab\toff\r\ncd\tfrom\r\n", ""},
         {"the same answer on every line", false, "ab\toff\r\nab\toff\r\n", ""},
         {"reversed", true, "off\tab\r\nfrom\tab\r\nab\tx\r\n", "Also right: from"},
-        {"too many lines ask it", false, crowded, "Also right: answer 2, answer 3, answer 4 and at least 997 more"},
+        {"too many lines ask it", false, crowded, "Also right: answer 2, answer 3, answer 4 and at least 29 more"},
     };
     for (const auto& [name, reverse, bytes, said] : cases) {
         SCOPED_TRACE(name);
@@ -296,15 +296,15 @@ TEST(TextIndex, FindsEveryTextOfALargeTableInFileOrderAndLooksAtNothingElse)
     std::vector<TTextIndex::TEntry> entries;
     for (std::uint32_t i = 0; i < Count; ++i) {
         texts.push_back("answer " + std::to_string(i % (Count - 100)));  // the last 100 repeat earlier ones
-        entries.push_back({TTextIndex::HashOf(texts.back()), i});
+        entries.push_back({TTextIndex::HashOf(texts.back()), 0, i});
     }
     std::vector<TTextIndex::TEntry> scratch;
     const TTextIndex index(std::move(entries), scratch);
     int looked = 0;
     const auto find = [&](const std::string& text) {
-        return index.FindIf(TTextIndex::HashOf(text), [&](std::int64_t i) {
+        return index.FindIf(TTextIndex::HashOf(text), [&](const TTextIndex::TEntry& entry) {
             ++looked;
-            return texts[static_cast<std::size_t>(i)] == text;
+            return texts[entry.Dataset] == text;
         });
     };
     for (std::uint32_t i = 0; i < Count; ++i)
@@ -314,12 +314,12 @@ TEST(TextIndex, FindsEveryTextOfALargeTableInFileOrderAndLooksAtNothingElse)
     looked = 0;
     find("answer 17");
     EXPECT_EQ(looked, 1) << "only the texts of the same hash are looked at";
-    EXPECT_EQ(index.Count(TTextIndex::HashOf("answer 17")), 2u);
-    EXPECT_EQ(index.Count(TTextIndex::HashOf("answer 4800")), 1u);
+    looked = 0;
+    index.FindIf(TTextIndex::HashOf("answer 17"), [&](const TTextIndex::TEntry&) { return ++looked == 0; });
+    EXPECT_EQ(looked, 2) << "the first and the repeated one";
 
     const TTextIndex empty;
-    EXPECT_EQ(empty.Count(TTextIndex::HashOf("")), 0u);
-    EXPECT_EQ(empty.FindIf(TTextIndex::HashOf(""), [](std::int64_t) { return true; }), std::nullopt);
+    EXPECT_EQ(empty.FindIf(TTextIndex::HashOf(""), [](const TTextIndex::TEntry&) { return true; }), std::nullopt);
 }
 
 TEST_F(LearnTest, AWrongAnswerGoesUnderTheSolutionInCheckAndExam)
