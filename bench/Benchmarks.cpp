@@ -128,6 +128,7 @@ public:
     }
     void EnableRepeat(bool) override {}
     void EnableHint(bool) override {}
+    void EnableOverrule(bool) override {}
     void ShowLetters(const std::vector<std::string>&, quiz::TEncoding) override {}
     void ReportError(std::string_view text, quiz::TEncoding) override { Messages.emplace_back(text); }
 

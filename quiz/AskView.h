@@ -79,6 +79,9 @@ public:
     virtual void EnableRepeat(bool enabled) = 0;
     // Whether a hint can be asked for: only while a check runs.
     virtual void EnableHint(bool enabled) = 0;
+    // Whether the learner may overrule the last wrong verdict: from that answer until the next one, a hint or the
+    // end of the quiz.
+    virtual void EnableOverrule(bool enabled) = 0;
     // The characters beyond ASCII the quiz's answers use, each in the encoding, for a learner to type by a click;
     // none while no quiz runs or when the answers need none.
     virtual void ShowLetters(const std::vector<std::string>& letters, TEncoding encoding) = 0;

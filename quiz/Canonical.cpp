@@ -13,19 +13,41 @@ namespace {
 // The first code point that composition can change or join to the one before it; below it every text is composed.
 constexpr char16_t FirstComposing = 0x0300;
 
-// ICU's own instance, alive as long as the program; nothing when its data cannot be had, and then nothing is
-// composed.
+// ICU's own instance of a form, alive as long as the program; nothing when its data cannot be had, and then nothing
+// is normalized.
+const icu::Normalizer2* Form(const icu::Normalizer2* (*instance)(UErrorCode&))
+{
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Normalizer2* form = instance(error);
+    return U_SUCCESS(error) ? form : nullptr;
+}
+
 const icu::Normalizer2* Nfc()
 {
-    static const icu::Normalizer2* const nfc = [] {
-        UErrorCode error = U_ZERO_ERROR;
-        const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(error);
-        return U_SUCCESS(error) ? instance : nullptr;
-    }();
+    static const icu::Normalizer2* const nfc = Form(icu::Normalizer2::getNFCInstance);
     return nfc;
 }
 
+const icu::Normalizer2* Nfd()
+{
+    static const icu::Normalizer2* const nfd = Form(icu::Normalizer2::getNFDInstance);
+    return nfd;
+}
+
 icu::StringPiece Piece(std::string_view text) { return {text.data(), static_cast<std::int32_t>(text.size())}; }
+
+std::u32string Normalized(const icu::Normalizer2* form, std::u32string_view text)
+{
+    const icu::UnicodeString units = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()),
+                                                                   static_cast<std::int32_t>(text.size()));
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::UnicodeString normalized = form ? form->normalize(units, error) : units;
+    if (U_FAILURE(error))
+        return std::u32string(text);
+    std::u32string codes(static_cast<std::size_t>(normalized.countChar32()), U'\0');
+    normalized.toUTF32(reinterpret_cast<UChar32*>(codes.data()), static_cast<std::int32_t>(codes.size()), error);
+    return codes;
+}
 
 }  // namespace
 
@@ -62,6 +84,9 @@ std::u16string Composed(std::u16string_view utf16)
         return std::u16string(utf16);
     return {composed.getBuffer(), static_cast<std::size_t>(composed.length())};
 }
+
+std::u32string Composed(std::u32string_view text) { return Normalized(Nfc(), text); }
+std::u32string Decomposed(std::u32string_view text) { return Normalized(Nfd(), text); }
 
 bool SameAnswer(std::string_view typed, std::string_view solution, TEncoding encoding)
 {

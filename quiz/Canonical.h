@@ -19,6 +19,9 @@ bool IsComposed(std::string_view utf8);
 std::string Composed(std::string_view utf8);
 // The same for what the answer box holds; a lone surrogate stays as it is.
 std::u16string Composed(std::u16string_view utf16);
+// Code points composed, and decomposed (NFD): a letter as its base and its marks.
+std::u32string Composed(std::u32string_view text);
+std::u32string Decomposed(std::u32string_view text);
 
 // Whether the typed answer is the solution: the same bytes, or in UTF-8 the same text once both are composed.
 // Windows-1252 holds every letter in one way only, so its bytes alone decide.

@@ -132,6 +132,7 @@ void TQuiz::ReplaceQuiz(vocab::TTxtTable& table)
     Reversed = Reverse;
     Missed.clear();
     View.ShowLetters(FindLetters(Table_, Reversed), Table_.Encoding);
+    WithdrawOverrule();
     Search.Start(Table_, Reversed);
 }
 
@@ -331,6 +332,8 @@ void TQuiz::EnglischKeyDown(TKey key)
 {
     if (key != TKey::Enter || !Table_.TableLoaded())
         return;
+    // Once the learner answers again, the verdict before stands.
+    WithdrawOverrule();
     const std::optional<std::string> typed = View.ReadAnswer(Table_.Encoding);
     // The line's own solution first, so that a right answer never waits for the search.
     const bool right =
@@ -363,16 +366,19 @@ void TQuiz::CheckAnswer(bool right)
         }
     } else {
         View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_), OwnText);
-        if (FirstTry())
+        const TVerdict verdict{Table_.Current, FirstTry()};
+        if (verdict.MadeMistake)
             Missed.push_back(Table_.Current);
         ShowSolution(OffsetCheckSolution);
         ++FailCount_;
+        OfferOverrule(verdict);
     }
     View.ClearAnswer();
 }
 
 void TQuiz::ExamAnswer(bool right)
 {
+    const std::int64_t answered = Table_.Current;
     if (right) {
         ++CorrectCount_;
     } else {
@@ -386,6 +392,9 @@ void TQuiz::ExamAnswer(bool right)
         ++QuestionNo_;
         ShowQuestionNo(ExamSize_);
         DrawQuestion(static_cast<int>(QuestionNo_));
+        // After the last question the exam has ended, and with it what could be overruled.
+        if (!right)
+            OfferOverrule({answered, true});
     } else {
         View.ShowInfo("You have finished your exam with " + std::to_string(PercentRight(CorrectCount_, QuestionNo_)) +
                           "% (mark " + ExamMark(CorrectCount_, QuestionNo_, DecimalSeparator) + ") correct answers." +
@@ -416,6 +425,8 @@ void TQuiz::Hint()
         ExpectedSolution(), Table_.Encoding, View.ReadAnswerCharacters(Table_.Encoding, MaxComparedCharacters));
     if (!hinted)
         return;
+    // Asking for help concedes the verdict on the answer before.
+    WithdrawOverrule();
     // A hint is a miss at the first try, and the line comes back in a repeat of the mistakes.
     if (FirstTry())
         Missed.push_back(Table_.Current);
@@ -423,11 +434,44 @@ void TQuiz::Hint()
     View.SetAnswer(*hinted, Table_.Encoding);
 }
 
+bool TQuiz::Overrule()
+{
+    if (!Overrulable)
+        return false;
+    const TVerdict verdict = *Overrulable;
+    WithdrawOverrule();
+    if (verdict.MadeMistake)
+        std::erase(Missed, verdict.Dataset);
+    if (QuizMode_ == TQuizMode::qmCheck) {
+        // As if that answer had not been typed: the right one counts and moves on.
+        --FailCount_;
+        CheckAnswer(true);
+    } else {
+        ++CorrectCount_;
+        // The exam has moved on to a question not answered yet.
+        View.SetText(TDisplay::Anz_Richtige, ProgressText(CorrectCount_, QuestionNo_ - 1), OwnText);
+    }
+    return true;
+}
+
+void TQuiz::OfferOverrule(const TVerdict& verdict)
+{
+    Overrulable = verdict;
+    View.EnableOverrule(true);
+}
+
+void TQuiz::WithdrawOverrule()
+{
+    if (std::exchange(Overrulable, std::nullopt))
+        View.EnableOverrule(false);
+}
+
 void TQuiz::EndQuiz()
 {
     View.SetText(TDisplay::Action, "", OwnText);
     View.EnableAnswer(false);
     View.EnableHint(false);
+    WithdrawOverrule();
     View.ShowLetters({}, Table_.Encoding);
     Search.Stop();
     KeepMistakes();

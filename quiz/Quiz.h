@@ -52,6 +52,10 @@ public:
     // Keeps the longest start of the typed answer that agrees with the solution and adds the solution's next
     // character; a check only. The question then no longer counts as right at the first try.
     void Hint();
+    // The learner was right after all: the last wrong answer counts right, at the first try if it was the line's
+    // first, and the line leaves the mistakes it joined through it. A check then moves on; an exam, which has moved on
+    // already, counts it. False when there is no verdict to overrule.
+    bool Overrule();
 
     int ExamSize() const { return ExamSize_; }
     // One of ExamSizes; any other size is a programming error and ends the program.
@@ -95,6 +99,13 @@ private:
     bool FirstTry() const { return FailCount_ == 0 && !Hinted_; }
     void CheckAnswer(bool right);
     void ExamAnswer(bool right);
+    // A wrong answer as the learner may overrule it: its dataset, and whether it made the dataset a mistake.
+    struct TVerdict {
+        std::int64_t Dataset = 0;
+        bool MadeMistake = false;
+    };
+    void OfferOverrule(const TVerdict& verdict);
+    void WithdrawOverrule();
     void DrawQuestion(int k);
     void ShowQuestionNo(std::int64_t total);
     void ShowSolution(int dx);
@@ -128,6 +139,7 @@ private:
     std::vector<std::int64_t> Missed;     // by the running quiz at the first try
     std::vector<std::int64_t> Mistakes;   // of the last quiz that ended, in the table it ran on
     vocab::TTxtTable MistakesTable;
+    std::optional<TVerdict> Overrulable;
     TAnswerSearchBuild Search;  // of the running quiz's table, in its direction
 };
 

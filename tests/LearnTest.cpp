@@ -2,6 +2,11 @@
 // helps to type the answer: composed comparison, the bar's letters and the hint.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "TestSupport.h"
 #include "quiz/AnswerIndex.h"
 #include "quiz/Mistake.h"
@@ -561,4 +566,112 @@ TEST_F(LearnTest, AnExamGivesNoHint)
     EXPECT_EQ(View.Answer, "");
     AnswerNumbered(true);
     EXPECT_EQ(Quiz.CorrectCount(), 1);
+}
+
+namespace {
+
+// Plays a drill step by step: c starts a check of three lines, e an exam of ten, r repeats the mistakes, h asks for a
+// hint, n is a start that does not go ahead (a cancelled file dialog, an exam too long for its file), + and - answer
+// right and wrong. Gives the questions answered wrong, in order.
+std::vector<std::string> Play(TDrill& drill, std::string_view steps)
+{
+    std::vector<std::string> wrong;
+    for (const char step : steps) {
+        switch (step) {
+        case 'c': drill.StartCheck(NumberedDatasets(3)); break;
+        case 'e': drill.StartExam(NumberedDatasets(10)); break;
+        case 'r': drill.Quiz.RepeatMistakes(); break;
+        case 'h': drill.Quiz.Hint(); break;
+        case 'n':
+            drill.Start(TQuizMode::qmCheck, std::nullopt);
+            drill.StartExam(NumberedDatasets(3));
+            break;
+        case '-': wrong.push_back(drill.View.Text(TDisplay::Deutsch)); [[fallthrough]];
+        case '+': drill.AnswerNumbered(step == '+'); break;
+        default: ADD_FAILURE() << "no step " << step;
+        }
+    }
+    return wrong;
+}
+
+}  // namespace
+
+TEST(Overrule, TheOverruledAnswerCountsRightAndLeavesTheMistakes)
+{
+    const std::string checked = "You have finished your check with ";
+    const std::string missedOne = "\n1 line was missed at the first try: Action > Repeat mistakes asks it again.";
+    struct TCase {
+        const char* Name;
+        const char* Steps;  // ending in the wrong answer to overrule
+        bool Overruled;
+        std::string Counts;      // Anz_Richtige right after the overrule
+        std::string QuestionNo;  // Anz_Fragen right after it
+        std::string Ending;      // once every question left is answered right
+        int Repeated;            // the wrong answer, counted from 0, whose question a repeat asks; -1 for no repeat
+    };
+    const std::vector<TCase> cases{
+        {"check, at the first try", "c-", true, "1/1  (100%)", "2/3", checked + "100% correct answers.", -1},
+        {"check, at the second try", "c--", true, "0/1  (0%)", "2/3", checked + "66% correct answers." + missedOne, 0},
+        {"check, after a hint", "ch-", true, "0/1  (0%)", "2/3", checked + "66% correct answers." + missedOne, 0},
+        {"check, a line missed before", "c-+-", true, "1/2  (50%)", "3/3", checked + "66% correct answers." + missedOne,
+         0},
+        {"check, its last line", "c++-", true, "", "", checked + "100% correct answers.", -1},
+        {"repeat", "c-+++r-", true, "", "", checked + "100% correct answers.", -1},
+        {"exam, a middle question", "e-", true, "1/1  (100%)", "2/10",
+         "You have finished your exam with 100% (mark 6) correct answers.", -1},
+        {"exam, a question missed before", "e--", true, "1/2  (50%)", "3/10",
+         "You have finished your exam with 90% (mark 5.5) correct answers." + missedOne, 0},
+        {"exam, its last question", "e+++++++++-", false, "", "",
+         "You have finished your exam with 90% (mark 5.5) correct answers." + missedOne, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDrill d;
+        const std::vector<std::string> wrong = Play(d, c.Steps);
+        EXPECT_EQ(d.Quiz.Overrule(), c.Overruled);
+        EXPECT_EQ(d.View.Text(TDisplay::Anz_Richtige), c.Counts);
+        EXPECT_EQ(d.View.Text(TDisplay::Anz_Fragen), c.QuestionNo);
+        EXPECT_FALSE(d.Quiz.Overrule()) << "once only";
+        while (d.View.AnswerEnabled)
+            d.AnswerNumbered(true);
+        EXPECT_EQ(d.View.Messages.back().Text, c.Ending);
+        EXPECT_EQ(d.View.RepeatEnabled, c.Repeated >= 0);
+        if (d.View.RepeatEnabled && c.Repeated >= 0) {
+            d.Quiz.RepeatMistakes();
+            EXPECT_EQ(d.View.Text(TDisplay::Deutsch), wrong[static_cast<std::size_t>(c.Repeated)]);
+            EXPECT_EQ(d.View.Text(TDisplay::Anz_Fragen), "1/1");
+        }
+    }
+}
+
+TEST(Overrule, IsOfferedFromAWrongAnswerUntilTheNextAnswerAHintOrTheEnd)
+{
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"c", false},            // a check's start
+        {"e", false},            // an exam's start
+        {"c+", false},           // a right answer
+        {"c-", true},            // a wrong one in a check
+        {"e-", true},            // in an exam
+        {"c-+++r-", true},       // in a repeat
+        {"c-+", false},          // then a right one
+        {"c--", true},           // then another wrong one
+        {"e-+", false},          // then a right one in an exam
+        {"c-h", false},          // then a hint
+        {"c++-+", false},        // then the check's end
+        {"c-c", false},          // then a new check
+        {"c-n", true},           // then a start that does not go ahead
+        {"e+++++++++-", false},  // the exam's last answer
+    };
+    for (const auto& [steps, offered] : cases) {
+        SCOPED_TRACE(steps);
+        TDrill d;
+        Play(d, steps);
+        EXPECT_EQ(d.View.OverruleEnabled, offered);
+        const std::vector<std::string> log = d.View.Log;
+        EXPECT_EQ(d.Quiz.Overrule(), offered);
+        if (!offered) {
+            EXPECT_EQ(d.View.Log, log) << "nothing to overrule changes nothing";
+        }
+        EXPECT_FALSE(d.View.OverruleEnabled);
+    }
 }

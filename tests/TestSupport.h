@@ -62,6 +62,55 @@ inline std::string NumberedDatasets(int count)
 
 inline std::string NumberedSolution(std::string_view question) { return "s" + std::string(question.substr(1)); }
 
+// Countries in Vietnamese, the first line "Vietnam", "Vi\u1EC7t Nam": 38 letters beyond ASCII, from 8 marks, and D with
+// stroke that no mark makes.
+inline const std::string VietnameseCountries = "Vietnam\tVi\u1EC7t Nam\r\n"
+                                               "Japan\tNh\u1EADt B\u1EA3n\r\n"
+                                               "South Korea\tH\u00E0n Qu\u1ED1c\r\n"
+                                               "Germany\t\u0110\u1EE9c\r\n"
+                                               "France\tPh\u00E1p\r\n"
+                                               "Italy\t\u00DD\r\n"
+                                               "Spain\tT\u00E2y Ban Nha\r\n"
+                                               "Portugal\tB\u1ED3 \u0110\u00E0o Nha\r\n"
+                                               "Netherlands\tH\u00E0 Lan\r\n"
+                                               "Sweden\tTh\u1EE5y \u0110i\u1EC3n\r\n"
+                                               "Norway\tNa Uy\r\n"
+                                               "Denmark\t\u0110an M\u1EA1ch\r\n"
+                                               "Finland\tPh\u1EA7n Lan\r\n"
+                                               "Poland\tBa Lan\r\n"
+                                               "Greece\tHy L\u1EA1p\r\n"
+                                               "Turkey\tTh\u1ED5 Nh\u0129 K\u1EF3\r\n"
+                                               "India\t\u1EA4n \u0110\u1ED9\r\n"
+                                               "China\tTrung Qu\u1ED1c\r\n"
+                                               "Russia\tNga\r\n"
+                                               "United States\tM\u1EF9\r\n"
+                                               "England\tAnh\r\n"
+                                               "Egypt\tAi C\u1EADp\r\n"
+                                               "Thailand\tTh\u00E1i Lan\r\n"
+                                               "Laos\tL\u00E0o\r\n"
+                                               "Cambodia\tCampuchia\r\n"
+                                               "Australia\t\u00DAc\r\n"
+                                               "Switzerland\tTh\u1EE5y S\u0129\r\n"
+                                               "Austria\t\u00C1o\r\n"
+                                               "Belgium\tB\u1EC9\r\n"
+                                               "Saudi Arabia\t\u1EA2 R\u1EADp X\u00EA \u00DAt\r\n"
+                                               "New Zealand\tT\u00E2n T\u00E2y Lan\r\n"
+                                               "Mongolia\tM\u00F4ng C\u1ED5\r\n"
+                                               "North Korea\tTri\u1EC1u Ti\u00EAn\r\n"
+                                               "Iceland\tB\u0103ng \u0110\u1EA3o\r\n"
+                                               "Kyrgyzstan\tC\u01B0-r\u01A1-g\u01B0-xtan\r\n"
+                                               "Kazakhstan\tCa-d\u1EAFc-xtan\r\n"
+                                               "Angola\t\u0102ng-g\u00F4-la\r\n"
+                                               "Wales\tX\u1EE9 Wales\r\n"
+                                               "Vatican\tT\u00F2a Th\u00E1nh\r\n"
+                                               "Taiwan\t\u0110\u00E0i Loan\r\n"
+                                               "Ethiopia\t\u00CA-ti-\u00F4-pi-a\r\n"
+                                               "Oman\t\u00D4-man\r\n"
+                                               "Cyprus\tS\u00EDp\r\n"
+                                               "Turkmenistan\tTu\u1ED1c-m\u00EA-ni-xtan\r\n"
+                                               "Cameroon\tCa-m\u01A1-run\r\n"
+                                               "Indonesia\tIn-\u0111\u00F4-n\u00EA-xi-a\r\n";
+
 // Text, in the file's encoding, as the window hands its characters on: each one's code point and its bytes. A
 // Windows-1252 byte stands for the code point of its own number.
 inline std::vector<quiz::TTypedCharacter> TypedCharacters(std::string_view text, quiz::TEncoding encoding,
@@ -157,6 +206,7 @@ public:
     }
     void EnableRepeat(bool enabled) override { RepeatEnabled = enabled; }
     void EnableHint(bool enabled) override { HintEnabled = enabled; }
+    void EnableOverrule(bool enabled) override { OverruleEnabled = enabled; }
     void ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding) override { Letters = letters; }
     void ReportError(std::string_view text, quiz::TEncoding) override
     {
@@ -190,6 +240,7 @@ public:
     std::vector<quiz::TMarkedAnswer> MarkedAnswers;  // one for each wrong answer
     bool RepeatEnabled = false;
     bool HintEnabled = false;
+    bool OverruleEnabled = false;
     std::vector<std::string> Letters;  // of the bar
     std::vector<std::string> Log;
 };

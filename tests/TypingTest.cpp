@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
+#include <sstream>
 
 #include "TestSupport.h"
 #include "quiz/Canonical.h"
@@ -14,8 +16,9 @@
 
 using namespace quiz;
 using testing_support::Repeated;
-using testing_support::TypedCharacters;
 using testing_support::TTempDir;
+using testing_support::TypedCharacters;
+using testing_support::VietnameseCountries;
 
 namespace {
 
@@ -126,13 +129,18 @@ std::vector<std::string> LettersOf(const TTempDir& dir, const std::string& bytes
 
 TEST(FindLetters, OffersTheAnswersOwnLettersMostFrequentFirst)
 {
-    const std::string manyLetters = "x\t\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5\u00E6\u00E7\u00E8\u00E9"
-                                    "\u00EA\u00EB\u00EC\u00ED\u00EE\u00EF\u00F0\u00F1\u00F2\u00F3\u00F4\u00F5"
-                                    "\u00F6\u00F8\u00F9\u00FA\u00FB\u00FC\u00FD\u00FE\r\n";
+    // More letters than the bar holds, none made of a base and marks.
+    const std::string manyLetters = "x\t\u0180\u0181\u0182\u0183\u0184\u0185\u0186\u0187\u0188\u0189\u018A\u018B"
+                                    "\u018C\u018D\u018E\u018F\u0190\u0191\u0192\u0193\u0194\u0195\u0196\u0197\u0198"
+                                    "\u0199\u019A\u019B\u019C\u019D\r\n";
     const std::string first24Bytes = manyLetters.substr(2, 2 * MaxLetters);
     std::vector<std::string> first24;
     for (const std::string_view letter : SplitCharacters(first24Bytes, TEncoding::Utf8))
         first24.emplace_back(letter);
+    // As many, of which marks make most: the marks that two or more share, and the letters no shared mark makes.
+    const std::string latin1Letters = "x\t\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5\u00E6\u00E7\u00E8\u00E9"
+                                      "\u00EA\u00EB\u00EC\u00ED\u00EE\u00EF\u00F0\u00F1\u00F2\u00F3\u00F4\u00F5"
+                                      "\u00F6\u00F8\u00F9\u00FA\u00FB\u00FC\u00FD\u00FE\r\ny\t\u00FE\u00FD\r\n";
     const std::vector<TLetterCase> cases{
         {"German answers, equal counts by code",
          "bridge\tdie Br\u00FCcke\r\nstreet\tdie Stra\u00DFe\r\nnice\tsch\u00F6n\r\nexercise\t\u00DCbung\r\n"
@@ -161,12 +169,26 @@ TEST(FindLetters, OffersTheAnswersOwnLettersMostFrequentFirst)
          {"\u0434", "\u043C", "\u043E"}},
         {"half in another script still shows", "a\tab\r\nb\t\u0432\u0433\r\n", false, {"\u0432", "\u0433"}},
         {"more than half does not", "a\ta\r\nb\t\u0432\u0433\r\n", false, {}},
-        {"at most the cap, the most frequent", manyLetters + "y\t\u00FE\u00FD\r\n", false,
+        {"at most the cap, the most frequent", manyLetters + "y\t\u019C\u019D\r\n", false,
          [&] {
-             std::vector<std::string> letters{"\u00FD", "\u00FE"};
+             std::vector<std::string> letters{"\u019C", "\u019D"};
              letters.insert(letters.end(), first24.begin(), first24.begin() + MaxLetters - 2);
              return letters;
          }()},
+        {"more than the cap: what composes them, the most used first",
+         latin1Letters,
+         false,
+         {"\u0301", "\u0300", "\u0302", "\u0308", "\u0303", "\u00FE", "\u00E5", "\u00E6", "\u00E7", "\u00F0",
+          "\u00F8"}},
+        {"characters that draw nothing, private-use ones and lone selectors left out",
+         "a\t\u3164\u115F\u2800\uE000\U000F0000\u034Fx\uFE0F\uFE0F\u00E9\r\n",
+         false,
+         {"\u00E9"}},
+        {"a list of only those gets no bar", "a\t\u2800\uE000\r\n", false, {}},
+        {"an emoji keeps its variation selector",
+         "love\t\u2764\uFE0F\r\nsun\t\u2600\uFE0F\u00E9\r\n",
+         false,
+         {"\u00E9", "\u2600\uFE0F", "\u2764\uFE0F"}},
         {"Windows-1252, unassigned bytes left out", "a\tcaf\xE9\r\nb\tgar\xE7on \x81\r\n", false, {"\xE7", "\xE9"}},
         {"invalid lines give nothing", "no tab here\r\na\t\u00E9\r\nt\two\ttabs \u00F1\r\n", false, {"\u00E9"}},
     };
@@ -254,4 +276,61 @@ TEST(FindLetters, ReadsEveryBlockOfALargeTable)
     ASSERT_GT(bytes.size(), 2 * vocab::TTextBlocks::BlockSize);
     TTempDir dir;
     EXPECT_EQ(LettersOf(dir, bytes, false), (std::vector<std::string>{"\u00F1", "\u00E9"}));
+}
+
+namespace {
+
+std::u32string CodePoints(std::string_view utf8)
+{
+    std::u32string codes;
+    for (const TTypedCharacter& character : TypedCharacters(utf8, TEncoding::Utf8))
+        codes += character.CodePoint;
+    return codes;
+}
+
+// The characters an ASCII keyboard and the bar type: each key on its own, and whatever a key typed after one of them
+// joins it into, composed as the answer box composes its text.
+std::set<std::u32string> TypeableWith(const std::vector<std::string>& bar)
+{
+    std::set<std::u32string> typeable;
+    for (char32_t code = 0x20; code < 0x7F; ++code)
+        typeable.insert(std::u32string(1, code));
+    std::vector<std::u32string> keys;
+    for (const std::string& key : bar)
+        keys.push_back(CodePoints(key));
+    typeable.insert(keys.begin(), keys.end());
+    for (std::size_t size = 0; size != typeable.size();) {
+        size = typeable.size();
+        for (const std::u32string& typed : std::set(typeable))
+            for (const std::u32string& key : keys)
+                if (const std::u32string joined = Composed(typed + key); joined.size() == 1)
+                    typeable.insert(joined);
+    }
+    return typeable;
+}
+
+}  // namespace
+
+TEST(FindLetters, MarksTypeWhatTheBarCannotHoldLetterByLetter)
+{
+    TTempDir dir;
+    const std::vector<std::string> bar = LettersOf(dir, VietnameseCountries, false);
+    std::set<std::string> keys(bar.begin(), bar.end());
+    EXPECT_EQ(keys, (std::set<std::string>{"\u0300", "\u0301", "\u0302", "\u0303", "\u0306", "\u0309", "\u031B",
+                                           "\u0323", "\u0110", "\u0111"}))
+        << "the fewest: the marks, and the letters no mark makes";
+    EXPECT_EQ(bar.front(), "\u0302") << "the circumflex types the most letters";
+
+    const std::set<std::u32string> typeable = TypeableWith(bar);
+    std::istringstream lines(VietnameseCountries);
+    std::size_t letters = 0;
+    for (std::string line; std::getline(lines, line);) {
+        line.pop_back();  // the CR
+        const std::u32string answer = Composed(CodePoints(line.substr(line.find('\t') + 1)));
+        for (const char32_t character : answer) {
+            letters += character >= 0x80;
+            EXPECT_TRUE(typeable.contains(std::u32string(1, character))) << line;
+        }
+    }
+    EXPECT_GT(letters, 2 * MaxLetters);
 }

@@ -25,6 +25,9 @@ public:
     void AnswerEnabled(bool enabled);
     // The program put this text in the answer box: spoken, for a screen reader follows only what is typed.
     void AnswerSet(const QString& answer) { Announce(answer); }
+    // A counter changed while the question stayed, for example "Correct answers : 3/4  (75%)": spoken, for the
+    // description that holds it is read only on "where am I".
+    void CountChanged(const QString& count) { Announce(count); }
     // A modal window has closed and the focus is on its way back to the answer box, until ModalSettled: once
     // the quiz has shown what follows the window, after a load too.
     void ModalClosed() { Returning = true; }

@@ -1,6 +1,7 @@
 // Buttons under the answer box, at most two rows of twelve, for the characters beyond ASCII that the quiz's answers
-// use most (quiz::FindLetters chooses them), for a learner whose keyboard lacks them: a click or Ctrl+1 ... Ctrl+9
-// types one at the cursor, and the answer box keeps the focus.
+// use most, or the marks that make them (quiz::FindLetters chooses them), for a learner whose keyboard lacks them: a
+// click or Ctrl+1 ... Ctrl+9 types one at the cursor, a mark joining the letter before it, and the answer box keeps
+// the focus. Each button's tooltip names its character.
 #pragma once
 
 #include <QStringList>
@@ -26,6 +27,7 @@ protected:
 
 private:
     void Type(const QString& letter);
+    void JoinMark(const QString& mark);
 
     QLineEdit& AnswerBox;
     std::vector<QToolButton*> Buttons;

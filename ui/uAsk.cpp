@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -134,11 +135,16 @@ void TAsk::CreateMenu()
     Repeat1->setEnabled(false);
     Hint1 = NewItem(Datei1, QStringLiteral("Hint1"), QStringLiteral("&Hint"));
     Hint1->setEnabled(false);
+    Right1 = NewItem(Datei1, QStringLiteral("Right1"), QStringLiteral("&I was right"));
+    Right1->setEnabled(false);
+    // Bound to nothing else: not by the desktop, Qt's standard keys, the answer box or the bar of letters.
+    Right1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     Exit1 = NewItem(Datei1, QStringLiteral("Exit1"), QStringLiteral("E&xit"));
     connect(Abfragen1, &QAction::triggered, this, [this] { Quiz.Abfragen1Click(); });
     connect(Prfung1, &QAction::triggered, this, [this] { Quiz.Prfung1Click(); });
     connect(Repeat1, &QAction::triggered, this, [this] { Quiz.RepeatMistakes(); });
     connect(Hint1, &QAction::triggered, this, [this] { Quiz.Hint(); });
+    connect(Right1, &QAction::triggered, this, &TAsk::Right1Click);
     connect(Exit1, &QAction::triggered, this, &TAsk::Exit1Click);
 
     Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
@@ -284,6 +290,15 @@ void TAsk::EnableRepeat(bool enabled) { Commands->SetCommandEnabled(*Repeat1, en
 
 void TAsk::EnableHint(bool enabled) { Commands->SetCommandEnabled(*Hint1, enabled); }
 
+void TAsk::EnableOverrule(bool enabled) { Commands->SetCommandEnabled(*Right1, enabled); }
+
+// A check moves on and its next question is spoken; an exam has moved on already, so only its count changes.
+void TAsk::Right1Click()
+{
+    if (Quiz.Overrule() && Quiz.QuizMode() == quiz::TQuizMode::qmExam)
+        Accessibility->CountChanged(SpokenCount(*Anz_Richtige_L, *Anz_Richtige));
+}
+
 void TAsk::ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding encoding)
 {
     QStringList shown;
@@ -348,11 +363,16 @@ QString TAsk::SpokenCounts() const
     QStringList counts;
     for (const auto& [caption, count] : {std::pair{Anz_Fragen_L, Anz_Fragen}, std::pair{Anz_Richtige_L, Anz_Richtige}})
         if (!count->text().isEmpty())
-            counts << caption->text().simplified() + ' ' + count->text();
+            counts << SpokenCount(*caption, *count);
     // The label after the file's name says it too, but a screen reader does not read it by itself.
     if (Quiz.RunsReversed() && !Action->text().isEmpty())
         counts << QStringLiteral("Reversed");
     return counts.join(QStringLiteral(". "));
+}
+
+QString TAsk::SpokenCount(const QLabel& caption, const QLabel& count)
+{
+    return caption.text().simplified() + ' ' + count.text();
 }
 
 // A letter typed as a base and a combining mark, as some input methods send it, is the letter: in Windows-1252,

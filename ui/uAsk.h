@@ -69,6 +69,7 @@ public:
                      int dx) override;
     void EnableRepeat(bool enabled) override;
     void EnableHint(bool enabled) override;
+    void EnableOverrule(bool enabled) override;
     void ShowLetters(const std::vector<std::string>& letters, quiz::TEncoding encoding) override;
     void ReportError(std::string_view text, quiz::TEncoding encoding) override;
 
@@ -93,10 +94,12 @@ private:
     void Reverse1Click();
     void Exit1Click();
     void About1Click();
+    void Right1Click();
 
     std::optional<QString> ExecOpenDialog();
     QLabel* Display(quiz::TDisplay display) const;
     QString SpokenCounts() const;
+    static QString SpokenCount(const QLabel& caption, const QLabel& count);
     // What the answer box holds, composed (NFC).
     QString TypedAnswer() const;
     void PlaceFrame(QWidget& window, QPoint frameTopLeft) const;
@@ -125,6 +128,7 @@ private:
     QAction* Prfung1 = nullptr;    // Exam (Prüfung)
     QAction* Repeat1 = nullptr;
     QAction* Hint1 = nullptr;
+    QAction* Right1 = nullptr;  // I was right
     QAction* Exit1 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* N10Fragen = nullptr;  // the Options items 10 to 100 Questions (Fragen)

@@ -76,6 +76,7 @@ TEST_F(AskTest, TheMenuReadsAsDesignedWithItsAccessKeys)
           {"Prfung1", "&Exam"},
           {"Repeat1", "&Repeat mistakes"},
           {"Hint1", "&Hint"},
+          {"Right1", "&I was right"},
           {"Exit1", "E&xit"}}},
         {"Options1",
          "&Options",

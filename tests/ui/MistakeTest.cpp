@@ -2,9 +2,14 @@
 #include <QAccessible>
 #include <QColor>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMetaEnum>
 #include <QPalette>
 #include <QRegularExpression>
+
+#include <tuple>
 
 #include "UiTestSupport.h"
 #include "ui/MarkedAnswer.h"
@@ -305,4 +310,80 @@ TEST_F(AskTest, AReversedQuizSaysSoInTheWindowAndToAScreenReader)
         EXPECT_EQ(described.endsWith(". Reversed"), reversed) << described.toStdString();
         EXPECT_TRUE(described.startsWith(reversed ? "Question : Haus" : "Question : house")) << described.toStdString();
     }
+}
+
+namespace {
+
+// An Action item as the menu shows it and a screen reader names it.
+QAction* ActionItem(const QMenu& menu, const QString& name)
+{
+    for (QAction* item : menu.actions())
+        if (item->iconText() == name)
+            return item;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(AskTest, IWasRightOverrulesAWrongAnswerAndIsHeldLikeTheOthers)
+{
+    QAction* right = ActionItem(*Get<QMenu>("Datei1"), QStringLiteral("I was right"));
+    ASSERT_NE(right, nullptr);
+    EXPECT_FALSE(right->isEnabled()) << "idle";
+    Start("Abfragen1", Write("words.txt", "house\tHaus\r\ntree\tBaum\r\nsun\tSonne\r\n"));
+    EXPECT_FALSE(right->isEnabled()) << "at the start";
+    Answer("Haus");
+    EXPECT_FALSE(right->isEnabled()) << "after a right answer";
+    ASSERT_TRUE(AnswerBoxHasFocus());
+    // Greyed, its shortcut types nothing into the answer box.
+    TypeText(Englisch(), "Ba");
+    QTest::keyClick(Englisch(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Englisch()->text(), "Ba");
+    EXPECT_EQ(Text("Deutsch"), "tree");
+    Answer("um ");
+    ExpectSeen(Watcher.Seen, {Info("Solution : Baum", 170)});
+    EXPECT_TRUE(right->isEnabled()) << "after a wrong answer";
+
+    // Held while a message is open, offered again after it: the start did not go ahead.
+    bool heldWhileOpen = false;
+    Watcher.WhileOpen = [&](QWidget&) { heldWhileOpen = !right->isEnabled(); };
+    Start("Abfragen1", (Dir.Path / "missing.txt").string());
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_TRUE(right->isEnabled());
+    Watcher.WhileOpen = nullptr;
+
+    // Its shortcut in the answer box moves the check on, the answer counted right at the first try.
+    ASSERT_TRUE(AnswerBoxHasFocus());
+    QTest::keyClick(Englisch(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(std::tuple(Text("Deutsch"), Text("Anz_Fragen"), Text("Anz_Richtige")),
+              std::tuple(QStringLiteral("sun"), QStringLiteral("3/3"), QStringLiteral("2/2  (100%)")));
+    EXPECT_FALSE(right->isEnabled());
+
+    // At the last line it ends the check.
+    Watcher.Seen.clear();
+    Answer("Sone");
+    right->trigger();
+    ExpectSeen(Watcher.Seen,
+               {Info("Solution : Sonne", 170), Info("You have finished your check with 100% correct answers.", 80)});
+    EXPECT_FALSE(Englisch()->isEnabled());
+    EXPECT_FALSE(right->isEnabled());
+}
+
+TEST_F(AskTest, IWasRightHasAShortcutOfItsOwn)
+{
+    QAction* right = ActionItem(*Get<QMenu>("Datei1"), QStringLiteral("I was right"));
+    ASSERT_NE(right, nullptr);
+    const QKeySequence shortcut = right->shortcut();
+    ASSERT_FALSE(shortcut.isEmpty());
+    const QMetaEnum standardKeys = QMetaEnum::fromType<QKeySequence::StandardKey>();
+    for (int i = 0; i < standardKeys.keyCount(); ++i) {
+        const auto key = static_cast<QKeySequence::StandardKey>(standardKeys.value(i));
+        EXPECT_FALSE(QKeySequence::keyBindings(key).contains(shortcut)) << standardKeys.key(i);
+    }
+    for (int digit = 1; digit <= 9; ++digit)
+        EXPECT_NE(shortcut, QKeySequence(Qt::CTRL | (Qt::Key_0 + digit))) << "the bar's letters";
+    for (const QAction* item : Ask.findChildren<QAction*>())
+        if (item != right) {
+            EXPECT_NE(item->shortcut(), shortcut) << item->text().toStdString();
+        }
 }

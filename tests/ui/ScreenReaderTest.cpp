@@ -350,6 +350,27 @@ TEST_F(ScreenReaderTest, KeysTypedWhileTheWindowComesBackAllArriveInOrder)
     EXPECT_EQ(Englisch()->text(), "");
 }
 
+// A check moves on and asks its next question; an exam has moved on already, and only its count changes.
+TEST_F(ScreenReaderTest, WhatAnOverruleChangesIsSpoken)
+{
+    Start("Abfragen1", Write("words.txt", "house\tHaus\r\ntree\tBaum\r\n"));
+    Answer("haus");
+    EXPECT_TRUE(FocusCameBack());
+    Recorder.Notices.clear();
+    Get<QAction>("Right1")->trigger();
+    EXPECT_EQ(Recorder.Notices, Spoken("tree"));
+
+    Start("Prfung1", Write("ten.txt", testing_support::NumberedDatasets(10)));
+    Answer("nope");
+    EXPECT_TRUE(FocusCameBack());
+    Recorder.Notices.clear();
+    Get<QAction>("Right1")->trigger();
+    const QString count = QStringLiteral("Correct answers : 1/1  (100%)");
+    EXPECT_EQ(Recorder.Notices,
+              (std::vector<TNotice>{{QAccessible::NameChanged, count}, {QAccessible::ObjectShow, count}}));
+    EXPECT_TRUE(Description().endsWith(". " + count)) << Description().toStdString();
+}
+
 TEST_F(ScreenReaderTest, TheAnswerAHintLeavesIsSpoken)
 {
     Start("Abfragen1", Write("words.txt", "tree\tBaum\r\n"));

@@ -184,3 +184,69 @@ TEST_F(TypingTest, WhatLooksTheSameCountsTheSame)
                        "<span style=\"color:#[0-9a-f]{6}\">\\[s\\]</span>e</p>$"));
     EXPECT_TRUE(missingS.match(line).hasMatch()) << line.toStdString();
 }
+
+// A quiz started over a running one whose bar shows: the new buttons are drawn, and counted in the window's height, on
+// its first question.
+TEST_F(TypingTest, TheBarIsDrawnOnTheFirstQuestionOfAQuizStartedOverAnother)
+{
+    const int designed = Ask.height();
+    Start("Abfragen1", Write("german.txt", German));
+    const int withBar = Ask.height();
+    ASSERT_GT(withBar, designed);
+    Start("Prfung1",
+          Write("spanish.txt", testing_support::NumberedDatasets(10) + "boy\tni\u00F1o\r\nwhy\tpor qu\u00E9\r\n"));
+    EXPECT_EQ(Ask.height(), withBar) << "one row of buttons, as before";
+    EXPECT_EQ(Letters(), (QStringList{"Type \u00E9", "Type \u00F1"}));
+    for (const QString& letter : {QStringLiteral("\u00E9"), QStringLiteral("\u00F1")}) {
+        SCOPED_TRACE(letter.toStdString());
+        QToolButton* button = Letter(letter);
+        ASSERT_NE(button, nullptr);
+        const QRect inWindow(button->mapTo(&Ask, QPoint(0, 0)), button->size());
+        EXPECT_GT(inWindow.height(), 0);
+        EXPECT_TRUE(Ask.rect().contains(inWindow));
+        EXPECT_LT(inWindow.bottom(), Get<QLabel>("Anz_Fragen_L")->mapTo(&Ask, QPoint(0, 0)).y());
+    }
+}
+
+TEST_F(TypingTest, EachButtonNamesItsCharacterToTheEyeAndTheEar)
+{
+    // A Greek omicron inside a Latin word looks like an o.
+    Start("Abfragen1", Write("words.txt", "street\tStra\u00DFe\r\nword\tw\u03BFrd\r\n"));
+    ASSERT_EQ(Letters(), (QStringList{"Type \u00DF", "Type \u03BF"}));
+    for (const auto& [letter, name] : {std::pair{QStringLiteral("\u00DF"), "latin small letter sharp s (Ctrl+1)"},
+                                       std::pair{QStringLiteral("\u03BF"), "greek small letter omicron (Ctrl+2)"}}) {
+        QToolButton* button = Letter(letter);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(ShownToolTip(button->toolTip()), name);
+        EXPECT_EQ(AccessibleText(*button, QAccessible::Description), name);
+    }
+}
+
+TEST_F(TypingTest, AMarkJoinsTheLetterBeforeTheCursor)
+{
+    Start("Abfragen1", Write("countries.txt", testing_support::VietnameseCountries));
+    ASSERT_EQ(Text("Deutsch"), "Vietnam");
+    QToolButton* circumflex = Letter("\u0302");
+    QToolButton* dotBelow = Letter("\u0323");
+    ASSERT_NE(circumflex, nullptr);
+    ASSERT_NE(dotBelow, nullptr);
+    EXPECT_EQ(circumflex->text(), "\u25CC\u0302");
+    EXPECT_EQ(ShownToolTip(circumflex->toolTip()).section(' ', 0, 2), "combining circumflex accent");
+
+    TypeText(Englisch(), "Viet Nam");
+    Englisch()->setCursorPosition(3);
+    QTest::mouseClick(circumflex, Qt::LeftButton);
+    EXPECT_EQ(Englisch()->text(), "Vi\u00EAt Nam");
+    QTest::mouseClick(dotBelow, Qt::LeftButton);
+    EXPECT_EQ(Englisch()->text(), "Vi\u1EC7t Nam") << "one composed letter, the marks in either order";
+    EXPECT_EQ(Englisch()->cursorPosition(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), Englisch());
+
+    // A mark with nothing before it stays a mark.
+    Englisch()->setCursorPosition(0);
+    QTest::mouseClick(dotBelow, Qt::LeftButton);
+    EXPECT_EQ(Englisch()->text(), "\u0323Vi\u1EC7t Nam");
+    Englisch()->setText("Vi\u1EC7t Nam");
+    Answer("");
+    EXPECT_EQ(Text("Anz_Richtige"), "1/1  (100%)");
+}
