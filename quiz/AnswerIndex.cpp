@@ -94,7 +94,8 @@ std::unique_ptr<TAnswerSearch> TAnswerSearch::Build(vocab::TTxtTable table, bool
         for (const std::uint32_t end : ends) {
             const vocab::TTxtDataset dataset = vocab::SplitDataset(text.substr(begin - start, end - begin));
             const bool other = AsksSolutionSide(dataset.Question, dataset.Solution, reversed);
-            const std::uint32_t question = TCompared(other ? dataset.Solution : dataset.Question, table.Encoding).Hash();
+            const std::uint32_t question =
+                TCompared(other ? dataset.Solution : dataset.Question, table.Encoding).Hash();
             const std::uint32_t answer = TCompared(other ? dataset.Question : dataset.Solution, table.Encoding).Hash();
             questions[i] = {question, answer, i};
             answers[i] = {answer, question, i};
