@@ -17,6 +17,9 @@ namespace {
 constexpr int DigitBits = 8;
 constexpr std::uint32_t DigitValues = std::uint32_t{1} << DigitBits;
 
+// A shorter table is searched within milliseconds of its first wrong answer, without a thread of its own.
+constexpr std::int64_t ThreadFrom = 65'536;
+
 // More answers than a word has meanings: the line of other answers counts no further, so that a list that asks one
 // question on thousands of lines costs no more than any other.
 constexpr std::int64_t MaxOtherAnswersCounted = 32;
@@ -183,9 +186,10 @@ void TAnswerSearchBuild::Start(const vocab::TTxtTable& table, bool reversed)
 {
     Stop();
     try {
-        Building = std::async(std::launch::async, [this, copy = table.SharingCopy(), reversed]() mutable {
-            return BuildOrNothing(std::move(copy), reversed, Stopping);
-        });
+        if (table.Count >= ThreadFrom)
+            Building = std::async(std::launch::async, [this, copy = table.SharingCopy(), reversed]() mutable {
+                return BuildOrNothing(std::move(copy), reversed, Stopping);
+            });
     } catch (const std::system_error&) {
         // No thread to be had: the first answer that needs the search builds it.
     } catch (const std::bad_alloc&) {
