@@ -110,9 +110,9 @@ soak: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target core_tests ui_tests
 	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen tools/soak $(SOAK_ROUNDS) $(JOBS) $(BUILD) $(ASAN_BUILD)
 
-# Not part of `make test`: valgrind makes the core tests many times slower. The memory-limit test is left out:
+# Not part of `make test`: valgrind makes the core tests many times slower. The memory-limit tests are left out:
 # under a limit a failed allocation must throw, and valgrind aborts the program instead.
-MEMCHECK_SKIP := HostileFileTest.UnderAMemoryLimitALoadEndsInATableOrAMessage
+MEMCHECK_SKIP := HostileFileTest.UnderAMemoryLimitALoadEndsInATableOrAMessage:HostileFileTest.RunningShortOfMemoryAfterALoadLeavesOutTheLinesThatNeedIt
 memcheck: deps-memcheck build
 	valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=1 \
 	    $(BUILD)/tests/core_tests --gtest_brief=1 --gtest_filter=-$(MEMCHECK_SKIP)

@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "Process.h"
 #include "ui/Application.h"
@@ -54,6 +56,9 @@ int main(int argc, char* argv[])
     ask.show();
     ask.findChild<QAction*>(QStringLiteral("Abfragen1"))->trigger();
     auto* box = ask.findChild<QLineEdit*>(QStringLiteral("Englisch"));
+    // A learner reads the first question meanwhile: the search the quiz builds for wrong answers is done before the
+    // answers are measured.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
 
     for (long i = std::stol(argv[2]); i > 0; --i)
         if (!AnswerRight(ask, box))

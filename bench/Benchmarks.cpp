@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -193,36 +194,45 @@ private:
     std::string Typed;
 };
 
-void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t count)
+// The English side of line 500 of the file (or of its last line, if shorter), which the files share their first lines
+// of: both lists are given the same wrong answer, since a longer one made the marking alone cost more, whatever the
+// list's length. Nothing, with the benchmark marked failed, when it cannot be had.
+std::optional<std::string> AnotherLinesAnswer(benchmark::State& state, const std::string& path)
 {
     vocab::TTxtTable table;
-    // The files share their first lines, so both lists are given the same wrong answer: a longer one made the
-    // marking alone cost more, whatever the list's length.
     constexpr std::int64_t TypedLine = 500;
     if (!Loaded(state, table, path))
-        return;
+        return std::nullopt;
     if (!table.GotoDataset(std::min(TypedLine, table.Count - 1))) {
         state.SkipWithError("the file holds no line");
-        return;
+        return std::nullopt;
     }
-    const std::string typed(table.GetQuestion());
+    std::string typed(table.GetQuestion());
     if (std::ranges::any_of(typed, [](char byte) { return (byte & 0x80) != 0; })) {
         state.SkipWithError("the question side is not ASCII");
-        return;
+        return std::nullopt;
     }
-    TWrongView view(path, typed);
+    return typed;
+}
+
+void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t count, double delaySeconds)
+{
+    const std::optional<std::string> typed = AnotherLinesAnswer(state, path);
+    if (!typed)
+        return;
+    TWrongView view(path, *typed);
     quiz::TQuiz quiz(view);
     quiz.SetReverse(true);
     view.Quiz = &quiz;
     for (auto _ : state) {
         quiz.Abfragen1Click();
+        std::this_thread::sleep_for(std::chrono::duration<double>(delaySeconds));
         const auto start = std::chrono::steady_clock::now();
         quiz.EnglischKeyDown(quiz::TKey::Enter);
         const double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        view.Messages.clear();
         // The check stays at its first question, so every answer is judged against the same solution.
-        const double later = TimeAnswers(quiz, count);
-        if (view.Messages.size() != static_cast<std::size_t>(count)) {
+        const double later = count > 0 ? TimeAnswers(quiz, count) : first;
+        if (view.Messages.size() != static_cast<std::size_t>(count + 1)) {
             state.SkipWithError("the answers were not wrong");
             return;
         }
@@ -274,9 +284,10 @@ void RegisterRightAnswers(const std::string& path, std::int64_t count, int repet
         ->UseManualTime();
 }
 
-void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, int repetitions)
+void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, double delaySeconds,
+                          int repetitions)
 {
-    benchmark::RegisterBenchmark(("WrongAnswers/" + label).c_str(), WrongAnswers, path, count)
+    benchmark::RegisterBenchmark(("WrongAnswers/" + label).c_str(), WrongAnswers, path, count, delaySeconds)
         ->Unit(benchmark::kNanosecond)
         ->Iterations(1)
         ->Repetitions(repetitions)

@@ -34,9 +34,11 @@ inline constexpr const char* AtEnd = "AtEnd";
 void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions);
 
 // "WrongAnswers/<label>": a reversed check of the file whose first question gets the question side of line 500 (or
-// of the last line of a shorter file) as its answer, count + 1 times: the time of the first, which builds the index of answers
-// (counter FirstWrong), and the seconds per answer of the count after it.
+// of the last line of a shorter file) as its answer, given delaySeconds after the question shows and then count times
+// more: the time of the first (counter FirstWrong), which waits for what the quiz's start builds for a wrong answer if
+// it is not done yet, and the seconds per answer of the count after it (or of the first, without any).
 inline constexpr const char* FirstWrong = "FirstWrong";
-void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, int repetitions);
+void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, double delaySeconds,
+                          int repetitions);
 
 }  // namespace bench

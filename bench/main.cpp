@@ -44,6 +44,8 @@ struct TSettings {
     std::int64_t AnswersTimed = 1'000;
     std::int64_t AnswersBeforeMemory = 1'000;
     std::int64_t AnswersForMemory = 100'000;
+    // What a learner takes to read the first question before a wrong answer.
+    double ReadingSeconds = 2;
     int MemoryRuns = 3;
     int StartUpWarmUps = 1;
     int StartUpRuns = 10;
@@ -57,6 +59,7 @@ struct TSettings {
         s.AnswersTimed = 100;
         s.AnswersBeforeMemory = 10;
         s.AnswersForMemory = 100;
+        s.ReadingSeconds = 0;
         s.Repetitions = s.HugeRepetitions = s.MemoryRuns = s.StartUpRuns = 1;
         s.StartUpWarmUps = 0;
         s.MinSeconds = 1e-6;
@@ -264,9 +267,12 @@ TFigure LettersFigure(const TTimeCollector& times, const std::string& label)
 
 constexpr const char* LargeWrong = "large";
 constexpr const char* SmallWrong = "small";
+// The first wrong answer alone, once the first question has been read.
+constexpr const char* LargeLater = "large, later";
+constexpr const char* HugeLater = "huge, later";
 
-// A wrong answer searches the index of every line's answer, which must not slow it down on a long list; and the
-// first one, which builds that index, must still come at once.
+// A wrong answer searches the indexes of every line's question and answer, which must not slow it down on a long list;
+// and they are built while the learner reads the first question, so that the first wrong answer comes at once too.
 std::vector<TFigure> WrongAnswerFigures(const TTimeCollector& times, const TSettings& settings)
 {
     const std::string large = "WrongAnswers/" + std::string(LargeWrong);
@@ -274,13 +280,24 @@ std::vector<TFigure> WrongAnswerFigures(const TTimeCollector& times, const TSett
                                            " lines vs " + Grouped(settings.SmallLines),
                                        times.MedianOf(large), times.MedianOf("WrongAnswers/" + std::string(SmallWrong)),
                                        1.2, Duration, Grouped(settings.SmallLines))};
-    TFigure first{"The first wrong answer on " + Grouped(settings.LargeLines) + " lines, building the index",
-                  "not measured", std::nullopt, " ms", 100};
-    if (const std::vector<double> seconds = times.Counter(large, FirstWrong); !seconds.empty()) {
-        first.Value = Median(seconds) * 1000;
-        first.Measured = Duration(Median(seconds)) + ", median";
-    }
-    figures.push_back(first);
+    const auto milliseconds = [](std::string name, const std::vector<double>& seconds, std::optional<double> target) {
+        TFigure figure{std::move(name), "not measured", std::nullopt, " ms", target};
+        if (!seconds.empty()) {
+            figure.Value = Median(seconds) * 1000;
+            figure.Measured = Duration(Median(seconds)) + ", median";
+        }
+        return figure;
+    };
+    const std::string reading = Format("%g s", settings.ReadingSeconds);
+    const auto later = [&](const char* label, std::int64_t lines) {
+        return milliseconds("The first wrong answer on " + Grouped(lines) + " lines, " + reading +
+                                " after the first question shows",
+                            times.Counter("WrongAnswers/" + std::string(label), FirstWrong), 10);
+    };
+    figures.push_back(later(LargeLater, settings.LargeLines));
+    figures.push_back(milliseconds("the same at once, waiting for the search being built",
+                                   times.Counter(large, FirstWrong), std::nullopt));
+    figures.push_back(later(HugeLater, settings.HugeLines));
     return figures;
 }
 
@@ -374,7 +391,9 @@ int Run(const TSettings& settings)
     RegisterLoad(lfLabel, largeLf.string(), settings.Repetitions, settings.MinSeconds);
     RegisterRightAnswers(large.string(), settings.AnswersTimed, settings.Repetitions);
     for (const auto& [label, file] : {std::pair{LargeWrong, large}, std::pair{SmallWrong, small}})
-        RegisterWrongAnswers(label, file.string(), settings.AnswersTimed, settings.Repetitions);
+        RegisterWrongAnswers(label, file.string(), settings.AnswersTimed, 0, settings.Repetitions);
+    RegisterWrongAnswers(LargeLater, large.string(), 0, settings.ReadingSeconds, settings.Repetitions);
+    RegisterWrongAnswers(HugeLater, huge.string(), 0, settings.ReadingSeconds, settings.HugeRepetitions);
     Say("Timing loads and answers");
     TTimeCollector times;
     benchmark::RunSpecifiedBenchmarks(&times);

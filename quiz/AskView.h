@@ -41,9 +41,11 @@ struct TMarkedAnswer {
     std::u32string Typed;  // as much as was compared
     std::vector<TMarkedRange> Differing;
     bool Cut = false;                      // more was typed than was compared
-    TEncoding Encoding = TEncoding::Utf8;  // of the solution's characters and of NearMiss
+    TEncoding Encoding = TEncoding::Utf8;  // of the solution's characters, NearMiss and AlsoRight
     // One short line on the kind of mistake, such as "Only capital letters differ."; empty when none applies.
     std::string NearMiss = {};
+    // The answers of the other lines that ask the same, such as "Also right: off, as from"; empty without any.
+    std::string AlsoRight = {};
 };
 
 class IAskView {

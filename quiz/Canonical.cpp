@@ -97,4 +97,12 @@ bool SameAnswer(std::string_view typed, std::string_view solution, TEncoding enc
     return Composed(typed) == Composed(solution);
 }
 
+std::string_view ComparedForm(std::string_view text, TEncoding encoding, std::string& room)
+{
+    if (encoding != TEncoding::Utf8 || IsComposed(text))
+        return text;
+    room = Composed(text);
+    return room;
+}
+
 }  // namespace quiz

@@ -26,5 +26,8 @@ std::u32string Decomposed(std::u32string_view text);
 // Whether the typed answer is the solution: the same bytes, or in UTF-8 the same text once both are composed.
 // Windows-1252 holds every letter in one way only, so its bytes alone decide.
 bool SameAnswer(std::string_view typed, std::string_view solution, TEncoding encoding);
+// The form in which SameAnswer sees a text, in room when composing changes it: two texts are the same answer when
+// their forms are equal.
+std::string_view ComparedForm(std::string_view text, TEncoding encoding, std::string& room);
 
 }  // namespace quiz

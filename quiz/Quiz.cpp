@@ -9,6 +9,7 @@
 #include "quiz/Canonical.h"
 #include "quiz/Letters.h"
 #include "quiz/Mistake.h"
+#include "quiz/NearMiss.h"
 
 namespace quiz {
 
@@ -131,8 +132,8 @@ void TQuiz::ReplaceQuiz(vocab::TTxtTable& table)
     Reversed = Reverse;
     Missed.clear();
     View.ShowLetters(FindLetters(Table_, Reversed), Table_.Encoding);
-    OtherAnswers.Clear();
     WithdrawOverrule();
+    Search.Start(Table_, Reversed);
 }
 
 // The table stays in memory with the mistakes, so that a repeat needs no file dialog and no new read.
@@ -154,11 +155,7 @@ void TQuiz::DropMistakes()
     View.EnableRepeat(false);
 }
 
-// An invalid line's placeholder is asked as it is either way: its other side is empty and could not be typed.
-bool TQuiz::AsksReversed() const
-{
-    return Reversed && !(Table_.GetQuestion() == vocab::InvalidQuestion && Table_.GetSolution().empty());
-}
+bool TQuiz::AsksReversed() const { return AsksSolutionSide(Table_.GetQuestion(), Table_.GetSolution(), Reversed); }
 
 std::string_view TQuiz::ShownQuestion() const { return AsksReversed() ? Table_.GetSolution() : Table_.GetQuestion(); }
 
@@ -185,7 +182,15 @@ void TQuiz::ShowSolution(int dx)
     const std::string_view solution = ExpectedSolution();
     const std::vector<TTypedCharacter> typed = View.ReadAnswerCharacters(Table_.Encoding, MaxComparedCharacters + 1);
     TMarkedAnswer answer = MarkAnswer(solution, Table_.Encoding, typed);
-    answer.NearMiss = NearMiss(solution, typed);
+    // Memory running short leaves out the line that needed it; the quiz goes on.
+    try {
+        answer.NearMiss = NearMiss(solution, typed);
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        answer.AlsoRight = AlsoRight();
+    } catch (const std::bad_alloc&) {
+    }
     View.ShowMistake("Solution : " + std::string(solution), Table_.Encoding, answer, dx);
 }
 
@@ -203,24 +208,40 @@ std::string TQuiz::NearMiss(std::string_view solution, const std::vector<TTypedC
     // Nothing typed is the answer of every invalid line.
     if (text.empty() || typed.size() > MaxComparedCharacters)
         return {};
-    const std::int64_t asked = Table_.Current;
-    // What was typed is composed, so an answer the file stores decomposed is looked at composed.
-    std::string composed;
-    const auto answerOf = [this, &composed](std::int64_t i) -> std::string_view {
-        Table_.GotoDataset(i);
-        const std::string_view answer = ExpectedSolution();
-        if (Table_.Encoding != TEncoding::Utf8 || IsComposed(answer))
-            return answer;
-        composed = Composed(answer);
-        return composed;
-    };
-    std::string said;
-    if (const std::optional<std::int64_t> other = OtherAnswers.Find(Table_.Count, answerOf, text)) {
-        Table_.GotoDataset(*other);
-        said = "That is the answer to: " + std::string(ShownQuestion());
+    const TAnswerSearch* search = Search.Search();
+    if (!search)
+        return {};
+    const std::optional<std::int64_t> other = search->LineAnswered(Table_.Current, text);
+    return other ? "That is the answer to: " + std::string(search->Shown(*other)) : std::string();
+}
+
+bool TQuiz::AnswersSameQuestion(std::string_view typed)
+{
+    try {
+        const TAnswerSearch* search = Search.Search();
+        return search && search->AnswersSameQuestion(Table_.Current, typed);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    Table_.GotoDataset(asked);
-    return said;
+}
+
+std::string TQuiz::AlsoRight()
+{
+    constexpr std::size_t Named = 3;
+    const TAnswerSearch* search = Search.Search();
+    if (!search)
+        return {};
+    const TAnswerSearch::TOtherAnswers others = search->OtherAnswers(Table_.Current, Named);
+    if (others.Named.empty())
+        return {};
+    std::string line = "Also right: ";
+    for (std::size_t i = 0; i < others.Named.size(); ++i)
+        line += (i == 0 ? "" : ", ") + std::string(others.Named[i]);
+    if (others.More > 0)
+        line += " and " + std::string(others.AtLeast ? "at least " : "") + std::to_string(others.More) + " more";
+    else if (others.AtLeast)
+        line += " and perhaps more";
+    return line;
 }
 
 std::string TQuiz::MissedLine() const
@@ -315,7 +336,9 @@ void TQuiz::EnglischKeyDown(TKey key)
     // Once the learner answers again, the verdict before stands.
     WithdrawOverrule();
     const std::optional<std::string> typed = View.ReadAnswer(Table_.Encoding);
-    const bool right = typed && SameAnswer(*typed, ExpectedSolution(), Table_.Encoding);
+    // The line's own solution first, so that a right answer never waits for the search.
+    const bool right =
+        typed && (SameAnswer(*typed, ExpectedSolution(), Table_.Encoding) || AnswersSameQuestion(*typed));
     if (QuizMode_ == TQuizMode::qmCheck)
         CheckAnswer(right);
     else
@@ -451,6 +474,7 @@ void TQuiz::EndQuiz()
     View.EnableHint(false);
     WithdrawOverrule();
     View.ShowLetters({}, Table_.Encoding);
+    Search.Stop();
     KeepMistakes();
     Table_.FreeTable();
     View.SetText(TDisplay::Deutsch, "", OwnTextEncoding);

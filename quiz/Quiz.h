@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/AnswerIndex.h"
 #include "quiz/AskView.h"
-#include "quiz/NearMiss.h"
 #include "vocab/TxtTable.h"
 
 namespace quiz {
@@ -109,8 +109,12 @@ private:
     void DrawQuestion(int k);
     void ShowQuestionNo(std::int64_t total);
     void ShowSolution(int dx);
+    // Whether the typed answer is another line's that asks the question on show, which counts as right too.
+    bool AnswersSameQuestion(std::string_view typed);
     // The kind of near miss the typed answer is, or the question it answers; empty when neither applies.
     std::string NearMiss(std::string_view solution, const std::vector<TTypedCharacter>& typed);
+    // The line naming the other right answers of the question on show; empty without any.
+    std::string AlsoRight();
     // The end message's line on the datasets missed at the first try, under its first; empty without any.
     std::string MissedLine() const;
     void ShowStart(std::string_view modeText, const std::string& path);
@@ -135,8 +139,8 @@ private:
     std::vector<std::int64_t> Missed;     // by the running quiz at the first try
     std::vector<std::int64_t> Mistakes;   // of the last quiz that ended, in the table it ran on
     vocab::TTxtTable MistakesTable;
-    TAnswerIndex OtherAnswers;  // of the running quiz's table, in its direction
     std::optional<TVerdict> Overrulable;
+    TAnswerSearchBuild Search;  // of the running quiz's table, in its direction
 };
 
 }  // namespace quiz

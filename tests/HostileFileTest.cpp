@@ -12,7 +12,9 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
+#include <tuple>
 
 #include "TestSupport.h"
 #include "quiz/Quiz.h"
@@ -386,5 +388,70 @@ TEST_F(HostileFileTest, UnderAMemoryLimitALoadEndsInATableOrAMessage)
             allowed += "\n  allowed: " + outcome;
         EXPECT_TRUE(std::find(c.Outcomes.begin(), c.Outcomes.end(), seen) != c.Outcomes.end())
             << c.Name << "\n  seen:    " << seen << allowed;
+    }
+}
+
+namespace {
+
+// Limits the address space right after a load, to what it then uses and the room given: whatever comes after the
+// load runs short of memory.
+class TShortAfterLoadView : public TFakeView {
+public:
+    explicit TShortAfterLoadView(std::optional<rlim_t> room) : Room(room) {}
+
+    vocab::TLoadResult LoadFile(std::string_view name, const TLoadJob& job) override
+    {
+        const vocab::TLoadResult result = TFakeView::LoadFile(name, job);
+        if (Room) {
+            const rlim_t limit = static_cast<rlim_t>(StatusKiB("VmSize:")) * 1024 + *Room;
+            const rlimit addressSpace{limit, limit};
+            Limited = ::setrlimit(RLIMIT_AS, &addressSpace) == 0;
+        }
+        return result;
+    }
+
+    std::optional<rlim_t> Room;
+    bool Limited = false;
+};
+
+}  // namespace
+
+// The search of a wrong answer needs 24 bytes a line; without them its lines are left out and the quiz goes on.
+TEST_F(HostileFileTest, RunningShortOfMemoryAfterALoadLeavesOutTheLinesThatNeedIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes terabytes of address space, so no limit on it can hold";
+#endif
+    const std::string path = Dir.Write("many.txt", testing_support::NumberedDatasets(4'000'000) + "q0\tzero\r\n");
+    const std::string lines = "That is the answer to: q5|Also right: zero";
+    const std::vector<std::tuple<const char*, std::optional<rlim_t>, std::string>> cases{
+        {"memory enough", std::nullopt, lines},
+        // Room for a thread's stack, not for the search.
+        {"no room for the search", 24 << 20, "|"},
+        {"no room for a thread either", 4 << 20, "|"},
+    };
+    for (const auto& [name, room, said] : cases) {
+        // The lines under the wrong answer's message, the question after the right one, and a check started next.
+        const std::string seen = RunInChild([&, room = room] {
+            // Large blocks from fresh mappings, which the limit counts, not from the free heap that earlier tests left.
+            ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+            TShortAfterLoadView view(room);
+            TQuiz quiz(view);
+            view.DialogAnswers = {path, Good};
+            quiz.Abfragen1Click();
+            if (room && !view.Limited)
+                return std::string("cannot limit the address space");
+            view.Answer = "s5";
+            quiz.EnglischKeyDown(TKey::Enter);
+            if (view.MarkedAnswers.size() != 1)
+                return std::string("no mistake shown");
+            std::string seen = view.MarkedAnswers[0].NearMiss + "|" + view.MarkedAnswers[0].AlsoRight;
+            view.Answer = "s0";
+            quiz.EnglischKeyDown(TKey::Enter);
+            seen += "|" + view.Text(TDisplay::Deutsch);
+            quiz.Abfragen1Click();
+            return seen + "|" + view.Text(TDisplay::Deutsch);
+        });
+        EXPECT_EQ(seen, said + "|q1|house") << name;
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "quiz/AnswerIndex.h"
 #include "quiz/Mistake.h"
 #include "quiz/NearMiss.h"
 #include "quiz/Quiz.h"
@@ -272,31 +273,156 @@ TEST_F(LearnTest, AnAnswerTheFileCutIsNamedSo)
     EXPECT_EQ(View.MarkedAnswers.back().NearMiss, cut) << "the question side, reversed";
 }
 
-TEST(AnswerIndex, FindsEveryAnswerOfALargeTableAndNothingElse)
-{
-    constexpr std::int64_t Count = 5000;
-    std::vector<std::string> answers;
-    for (std::int64_t i = 0; i < Count; ++i)
-        answers.push_back("answer " + std::to_string(i % (Count - 100)));  // the last 100 repeat earlier ones
-    int asked = 0;
-    const TAnswerIndex::TAnswerOf answerOf = [&](std::int64_t i) {
-        ++asked;
-        return std::string_view(answers[static_cast<std::size_t>(i)]);
-    };
-    TAnswerIndex index;
-    for (std::int64_t i = 0; i < Count; ++i)
-        ASSERT_EQ(index.Find(Count, answerOf, answers[static_cast<std::size_t>(i)]), i % (Count - 100)) << i;
-    EXPECT_EQ(index.Find(Count, answerOf, "answer"), std::nullopt);
-    EXPECT_EQ(index.Find(Count, answerOf, ""), std::nullopt);
-    // Built once: later searches look at about one answer each.
-    asked = 0;
-    index.Find(Count, answerOf, "answer 17");
-    EXPECT_LE(asked, 2);
+namespace {
 
-    index.Clear();
-    answers.assign(Count, "same");
-    EXPECT_EQ(index.Find(Count, answerOf, "same"), 0);
-    EXPECT_EQ(index.Find(Count, answerOf, "answer 17"), std::nullopt);
+// How a table row starts its quiz; a check asks the first line first.
+enum class TStartedAs { Check, Reverse, Exam, Repeat };
+
+struct TSameQuestionCase {
+    const char* Name;
+    TStartedAs Start;
+    std::string Bytes;
+    std::string Typed;
+    bool Right;
+};
+
+// Lines that ask "ab" with other answers, and one line that asks something else.
+const std::string AbLines = "ab\toff\r\nab\tfrom\r\nab\tas from\r\ncd\taway\r\n";
+
+}  // namespace
+
+// Two lines that ask the same leave the learner no way to know which answer is wanted: each counts.
+TEST_F(LearnTest, AnAnswerOfAnyLineAskingTheSameCountsAsRight)
+{
+    // The first draw of seed 1 asks a line of the composed question.
+    const std::string examLines =
+        Repeated("\u00E4b\tplain\r\n", 8) + "\u00E4b\tfrom\r\na\u0308b\tumlaut\r\ncd\taway\r\n";
+    const std::vector<TSameQuestionCase> cases{
+        {"check, its own", TStartedAs::Check, AbLines, "off", true},
+        {"check, another line's", TStartedAs::Check, AbLines, "from", true},
+        {"check, a later line's", TStartedAs::Check, AbLines, "as from", true},
+        {"check, of another question", TStartedAs::Check, AbLines, "away", false},
+        {"check, nobody's", TStartedAs::Check, AbLines, "to", false},
+        {"check, a case near miss of another", TStartedAs::Check, AbLines, "From", false},
+        {"question composed on one line, decomposed on another", TStartedAs::Check,
+         "Br\u00FCcke\tbridge\r\nBru\u0308cke\tdeck\r\n", "deck", true},
+        {"answer stored decomposed", TStartedAs::Check, "ab\toff\r\nab\tKu\u0308che\r\n", "K\u00FCche", true},
+        {"answer typed decomposed", TStartedAs::Check, "ab\toff\r\nab\tK\u00FCche\r\n", "Ku\u0308che", true},
+        {"Windows-1252, the same bytes", TStartedAs::Check, "Stra\xDF" "e\tstreet\r\nStra\xDF" "e\troad\r\n", "road",
+         true},
+        {"reversed, another line's", TStartedAs::Reverse, "off\tab\r\nfrom\tab\r\naway\tcd\r\n", "from", true},
+        {"reversed, of another question", TStartedAs::Reverse, "off\tab\r\nfrom\tab\r\naway\tcd\r\n", "away", false},
+        {"reversed, what only the other side shares", TStartedAs::Reverse, "ab\toff\r\ncd\toff\r\n", "cd", true},
+        {"reversed, not the forward question's", TStartedAs::Reverse, "ab\toff\r\nab\tfrom\r\n", "ab", true},
+        {"exam, another line's", TStartedAs::Exam, examLines, "from", true},
+        {"exam, a decomposed question's", TStartedAs::Exam, examLines, "umlaut", true},
+        {"exam, of another question", TStartedAs::Exam, examLines, "away", false},
+        {"repeat, another line's", TStartedAs::Repeat, AbLines, "as from", true},
+        {"repeat, of another question", TStartedAs::Repeat, AbLines, "away", false},
+    };
+    for (const TSameQuestionCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Quiz.SetReverse(c.Start == TStartedAs::Reverse);
+        if (c.Start == TStartedAs::Exam) {
+            Seed = 1;
+            StartExam(c.Bytes);
+        } else {
+            StartCheck(c.Bytes);
+            if (c.Start == TStartedAs::Repeat) {
+                Answer("missed");
+                Quiz.EndQuiz();
+                Quiz.RepeatMistakes();
+            }
+        }
+        if (c.Start == TStartedAs::Exam) {
+            ASSERT_EQ(Question(), "\u00E4b");
+        }
+        const std::size_t mistakes = View.MarkedAnswers.size();
+        Answer(c.Typed);
+        EXPECT_EQ(View.MarkedAnswers.size() == mistakes, c.Right);
+        EXPECT_EQ(Quiz.CorrectCount(), c.Right ? 1 : 0);
+    }
+}
+
+TEST_F(LearnTest, AWrongAnswerNamesTheOtherRightAnswersOfItsQuestion)
+{
+    std::string crowded;
+    for (int i = 1; i <= 100; ++i)
+        crowded += "ab\tanswer " + std::to_string(i) + "\r\n";
+    const std::vector<std::tuple<const char*, bool, std::string, std::string>> cases{
+        {"a few", false, AbLines, "Also right: from, as from"},
+        {"many", false, "ab\toff\r\nab\ta\r\nab\tb\r\nab\tc\r\nab\td\r\nab\te\r\ncd\tf\r\n",
+         "Also right: a, b, c and 2 more"},
+        {"each once, and not its own", false,
+         "ab\tK\u00FCche\r\nab\tfrom\r\nab\tKu\u0308che\r\nab\tfrom\r\nab\tK\u00FCche\r\n", "Also right: from"},
+        {"as the file has it", false, "ab\toff\r\nab\tKu\u0308che\r\n", "Also right: Ku\u0308che"},
+        {"a question asked decomposed", false, "Br\u00FCcke\tbridge\r\nBru\u0308cke\tdeck\r\n", "Also right: deck"},
+        {"one line asks it", false, "ab\toff\r\ncd\tfrom\r\n", ""},
+        {"the same answer on every line", false, "ab\toff\r\nab\toff\r\n", ""},
+        {"reversed", true, "off\tab\r\nfrom\tab\r\nab\tx\r\n", "Also right: from"},
+        {"too many lines ask it", false, crowded, "Also right: answer 2, answer 3, answer 4 and at least 29 more"},
+    };
+    for (const auto& [name, reverse, bytes, said] : cases) {
+        SCOPED_TRACE(name);
+        Quiz.SetReverse(reverse);
+        StartCheck(bytes);
+        Answer("wrong");
+        ASSERT_FALSE(View.MarkedAnswers.empty());
+        EXPECT_EQ(View.MarkedAnswers.back().AlsoRight, said);
+    }
+}
+
+TEST_F(LearnTest, ThatIsTheAnswerToNeverNamesTheQuestionOnShow)
+{
+    // Before every answer of a question counted, "from" here was wrong and said "That is the answer to: ab".
+    StartCheck("ab\toff\r\nab\tfrom\r\ncd\tfrom\r\n");
+    Answer("from");
+    EXPECT_TRUE(View.MarkedAnswers.empty());
+    EXPECT_EQ(Question(), "ab") << "the second line";
+
+    // Should the verdict not have looked, the line an answer belongs to still asks something else.
+    vocab::TTxtTable table;
+    table.LoadTable(Dir.Write("lines.txt", "ab\toff\r\nab\tfrom\r\ncd\tfrom\r\n"));
+    std::atomic<bool> stop = false;
+    const std::unique_ptr<TAnswerSearch> search = TAnswerSearch::Build(table.SharingCopy(), false, stop);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->LineAnswered(0, "from"), 2);
+    EXPECT_EQ(search->LineAnswered(0, "off"), std::nullopt);
+    stop = true;
+    EXPECT_FALSE(TAnswerSearch::Build(table.SharingCopy(), false, stop)) << "a stopped build gives nothing";
+}
+
+TEST(TextIndex, FindsEveryTextOfALargeTableInFileOrderAndLooksAtNothingElse)
+{
+    constexpr std::uint32_t Count = 5000;
+    std::vector<std::string> texts;
+    std::vector<TTextIndex::TEntry> entries;
+    for (std::uint32_t i = 0; i < Count; ++i) {
+        texts.push_back("answer " + std::to_string(i % (Count - 100)));  // the last 100 repeat earlier ones
+        entries.push_back({TTextIndex::HashOf(texts.back()), 0, i});
+    }
+    std::vector<TTextIndex::TEntry> scratch;
+    const TTextIndex index(std::move(entries), scratch);
+    int looked = 0;
+    const auto find = [&](const std::string& text) {
+        return index.FindIf(TTextIndex::HashOf(text), [&](const TTextIndex::TEntry& entry) {
+            ++looked;
+            return texts[entry.Dataset] == text;
+        });
+    };
+    for (std::uint32_t i = 0; i < Count; ++i)
+        ASSERT_EQ(find(texts[i]), i % (Count - 100)) << i;
+    EXPECT_EQ(find("answer"), std::nullopt);
+    EXPECT_EQ(find(""), std::nullopt);
+    looked = 0;
+    find("answer 17");
+    EXPECT_EQ(looked, 1) << "only the texts of the same hash are looked at";
+    looked = 0;
+    index.FindIf(TTextIndex::HashOf("answer 17"), [&](const TTextIndex::TEntry&) { return ++looked == 0; });
+    EXPECT_EQ(looked, 2) << "the first and the repeated one";
+
+    const TTextIndex empty;
+    EXPECT_EQ(empty.FindIf(TTextIndex::HashOf(""), [](const TTextIndex::TEntry&) { return true; }), std::nullopt);
 }
 
 TEST_F(LearnTest, AWrongAnswerGoesUnderTheSolutionInCheckAndExam)

@@ -407,6 +407,24 @@ TEST(TxtTable, MovesItsCursorOnlyWithinTheLoadedDatasets)
     EXPECT_FALSE(table.TableLoaded());
 }
 
+// A reader on another thread holds a copy; the quiz frees or reloads its own table whenever it likes.
+TEST(TxtTable, ASharingCopyKeepsItsBytesAndCursorWhenTheTableIsFreedOrReloaded)
+{
+    TTempDir dir;
+    TTxtTable table;
+    table.LoadTable(dir.Write("many.txt", NumberedDatasets(100'000)));
+    ASSERT_TRUE(table.GotoDataset(7));
+    TTxtTable copy = table.SharingCopy();
+    EXPECT_TRUE(copy.GotoDataset(99'999));
+    EXPECT_EQ(table.GetQuestion(), "q7") << "each keeps its own cursor";
+    table.FreeTable();
+    table.LoadTable(dir.Write("other.txt", "a\tb\r\n"));
+    EXPECT_EQ(copy.GetQuestion(), "q99999");
+    EXPECT_EQ(copy.DatasetAt(0).Solution, "s0");
+    EXPECT_EQ(copy.DatasetAt(100'000).Question, "") << "past the end";
+    EXPECT_EQ(table.DatasetAt(0).Question, "a");
+}
+
 TEST(TxtTable, KeepsCountAndNameWhenAFileDoesNotOpen)
 {
     TTempDir dir;

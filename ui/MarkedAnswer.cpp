@@ -184,6 +184,16 @@ QString JoinedAtHyphens(QString text)
     return text.replace(hyphen, QStringLiteral("\\1\u2060"));
 }
 
+// The near miss and the other right answers, those there are.
+QStringList LinesUnder(const quiz::TMarkedAnswer& answer)
+{
+    QStringList lines;
+    for (const std::string* line : {&answer.NearMiss, &answer.AlsoRight})
+        if (!line->empty())
+            lines << DecodeText(*line, answer.Encoding);
+    return lines;
+}
+
 }  // namespace
 
 QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer, const QPalette& palette)
@@ -211,9 +221,8 @@ QString MarkedAnswerHtml(const quiz::TMarkedAnswer& answer, const QPalette& pale
     if (answer.Cut)
         html += QChar(0x2026);
     html += QStringLiteral("</p>");
-    if (!answer.NearMiss.empty())
-        html += QStringLiteral("<p>") + DecodeText(answer.NearMiss, answer.Encoding).toHtmlEscaped() +
-                QStringLiteral("</p>");
+    for (const QString& line : LinesUnder(answer))
+        html += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
     return html;
 }
 
@@ -230,8 +239,8 @@ QString SpokenAnswer(const quiz::TMarkedAnswer& answer)
     spoken = spoken.simplified();
     if (!missing.isEmpty())
         spoken += QStringLiteral(", missing: ") + missing.join(QStringLiteral("; "));
-    if (!answer.NearMiss.empty())
-        spoken += QStringLiteral(". ") + DecodeText(answer.NearMiss, answer.Encoding);
+    for (const QString& line : LinesUnder(answer))
+        spoken += (spoken.endsWith(QChar(u'.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + line;
     return spoken;
 }
 

@@ -1,6 +1,6 @@
 // The "Your answer" line of a wrong answer's message: the characters that differ from the solution in
 // bold and underlined, so that no colour is needed, the missing ones bracketed in grey, and the differences
-// no one could see made visible; under it the kind of near miss, when the quiz names one.
+// no one could see made visible; under it the kind of near miss, when the quiz names one, and the other right answers.
 #pragma once
 
 #include <QPalette>

@@ -578,17 +578,17 @@ bool TTxtTable::GotoDataset(std::int64_t i)
     return true;
 }
 
-TTxtDataset TTxtTable::CurrentDataset() const
+TTxtDataset TTxtTable::DatasetAt(std::int64_t i) const
 {
-    if (!Loaded || Current >= Count)
+    if (!Loaded || i < 0 || i >= Count)
         return {{}, {}, true};
-    const auto i = static_cast<std::size_t>(Current);
-    return SplitDataset(Text.Dataset(i > 0 ? Ends[i - 1] : 0, Ends[i]));
+    const auto k = static_cast<std::size_t>(i);
+    return SplitDataset(Text.Dataset(k > 0 ? Ends[k - 1] : 0, Ends[k]));
 }
 
-std::string_view TTxtTable::GetQuestion() const { return CurrentDataset().Question; }
+std::string_view TTxtTable::GetQuestion() const { return DatasetAt(Current).Question; }
 
-std::string_view TTxtTable::GetSolution() const { return CurrentDataset().Solution; }
+std::string_view TTxtTable::GetSolution() const { return DatasetAt(Current).Solution; }
 
 bool TTxtTable::SideCut(int side) const
 {
@@ -633,14 +633,14 @@ void TTxtTable::Release()
 
 void TDatasetEnds::AddChunk()
 {
-    Chunks.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(ChunkSize));
+    Chunks.emplace_back(std::make_unique_for_overwrite<std::uint32_t[]>(ChunkSize));
     Next = Chunks.back().get();
     ChunkEnd = Next + ChunkSize;
 }
 
 void TDatasetEnds::Clear()
 {
-    std::vector<std::unique_ptr<std::uint32_t[]>>().swap(Chunks);
+    std::vector<std::shared_ptr<std::uint32_t[]>>().swap(Chunks);
     Size_ = 0;
     Next = ChunkEnd = nullptr;
 }
@@ -653,7 +653,7 @@ void TTextBlocks::Expect(std::uint64_t bytes)
 void TTextBlocks::AddBlock()
 {
     const std::size_t room = Blocks.empty() ? FirstRoom : BlockSize;
-    Blocks.push_back(std::make_unique_for_overwrite<char[]>(room));
+    Blocks.emplace_back(std::make_unique_for_overwrite<char[]>(room));
     LastRoom = room;
     const std::uint64_t start = LastBlockStart();
     Unused += start - End_;
@@ -694,7 +694,7 @@ void TTextBlocks::Fit()
 
 void TTextBlocks::Clear()
 {
-    std::vector<std::unique_ptr<char[]>>().swap(Blocks);
+    std::vector<std::shared_ptr<char[]>>().swap(Blocks);
     LastRoom = 0;
     End_ = 0;
     Unused = 0;

@@ -107,7 +107,8 @@ public:
 private:
     void AddBlock();
 
-    std::vector<std::unique_ptr<char[]>> Blocks;
+    // Shared with the copies of a table (TTxtTable::SharingCopy), which may outlive it.
+    std::vector<std::shared_ptr<char[]>> Blocks;
     std::size_t FirstRoom = BlockSize;
     std::size_t LastRoom = 0;
     std::uint64_t End_ = 0;
@@ -144,7 +145,7 @@ public:
 private:
     void AddChunk();
 
-    std::vector<std::unique_ptr<std::uint32_t[]>> Chunks;
+    std::vector<std::shared_ptr<std::uint32_t[]>> Chunks;
     std::size_t Size_ = 0;
     std::uint32_t* Next = nullptr;      // the next end's place in the last chunk
     std::uint32_t* ChunkEnd = nullptr;  // past the last chunk
@@ -157,6 +158,13 @@ public:
     static constexpr std::uint64_t DefaultKeepLimit = std::uint64_t{1} << 30;
     std::uint64_t KeepLimit = DefaultKeepLimit;
 
+    TTxtTable() = default;
+    TTxtTable(TTxtTable&&) = default;
+    TTxtTable& operator=(TTxtTable&&) = default;
+    // A table that reads the same bytes, with a cursor of its own, for a reader on another thread: the bytes stay
+    // while either table holds them, and neither changes them, since a table is loaded only into fresh blocks.
+    TTxtTable SharingCopy() const { return *this; }
+
     bool TableLoaded() const { return Loaded; }
     TLoadResult LoadTable(const std::string& path, const TLoadProgress& progress = {});
     bool GotoDataset(std::int64_t i);
@@ -165,6 +173,8 @@ public:
     // Whether the file held more of the cursor's question, or solution, than the MaxSideLength bytes kept.
     bool QuestionCut() const { return SideCut(0); }
     bool SolutionCut() const { return SideCut(1); }
+    // Dataset i, without moving the cursor; the empty one when there is none.
+    TTxtDataset DatasetAt(std::int64_t i) const;
     void FreeTable();
     // Every dataset's bytes in file order, in runs that lie one after another in memory, for a pass over the whole
     // table without a look-up a dataset: a run's text holds its datasets back to back as question, TAB, solution (an
@@ -182,10 +192,10 @@ public:
 
 private:
     friend class TTableBuilder;
+    TTxtTable(const TTxtTable&) = default;
+    TTxtTable& operator=(const TTxtTable&) = delete;
     // The part of LoadTable that may run out of memory.
     TLoadResult ReadFile(const TLoadProgress& progress);
-    // The dataset on the cursor; the empty one when there is none.
-    TTxtDataset CurrentDataset() const;
     bool SideCut(int side) const;
     void Release();
 

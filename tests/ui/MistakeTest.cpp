@@ -31,6 +31,7 @@ struct TRenderCase {
     bool Cut = false;
     std::string NearMiss = {};
     quiz::TEncoding Encoding = quiz::TEncoding::Utf8;
+    std::string AlsoRight = {};
 };
 
 const QString Paragraph = QStringLiteral("<p style=\"white-space:pre-wrap\">Your\u00A0answer\u00A0:\u00A0");
@@ -156,10 +157,19 @@ TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
          false,
          "That is the answer to: <i>caf\xE9",
          quiz::TEncoding::Windows1252},
+        {"other right answers under the near miss",
+         U"Of",
+         {{0, 1, "o"}},
+         "<b><u>O</u></b>f</p><p>Only capital letters differ.</p><p>Also right: from, &lt;b&gt;as from",
+         "Your answer : Of. Only capital letters differ. Also right: from, <b>as from",
+         false,
+         "Only capital letters differ.",
+         quiz::TEncoding::Utf8,
+         "Also right: from, <b>as from"},
     };
     for (const TRenderCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        quiz::TMarkedAnswer answer{c.Typed, c.Differing, c.Cut, c.Encoding, c.NearMiss};
+        quiz::TMarkedAnswer answer{c.Typed, c.Differing, c.Cut, c.Encoding, c.NearMiss, c.AlsoRight};
         EXPECT_EQ(WithGreyNamed(ui::MarkedAnswerHtml(answer, QGuiApplication::palette()), QGuiApplication::palette())
                       .toStdString(),
                   (Paragraph + c.Body + "</p>").toStdString());
