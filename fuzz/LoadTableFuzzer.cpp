@@ -274,8 +274,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(memoryFile >= 0, "memfd_create");
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string file = FileBytes(input);
-    Require(::ftruncate(memoryFile, 0) == 0 && ::pwrite(memoryFile, file.data(), file.size(), 0) ==
-                                                   static_cast<ssize_t>(file.size()),
+    Require(::ftruncate(memoryFile, 0) == 0 &&
+                ::pwrite(memoryFile, file.data(), file.size(), 0) == static_cast<ssize_t>(file.size()),
             "writing the file");
     const std::string path = "/proc/self/fd/" + std::to_string(memoryFile);
     const std::string text = TextOf(file);

@@ -39,9 +39,9 @@ TEST(FileNamePart, TakesTheTextAfterTheLastSlash)
 TEST_F(CheckTest, StartShowsTheFirstQuestionInOrder)
 {
     StartCheck("house\tHaus\r\ntree\tBaum\r\n");
-    EXPECT_EQ(View.Log, (std::vector<std::string>{"dialog", "clear", "Deutsch=house", "enable",
-                                                  "Action=Check : words.txt", "focus", "Anz_Fragen=1/2",
-                                                  "Anz_Richtige=0/0  (0%)"}));
+    EXPECT_EQ(View.Log,
+              (std::vector<std::string>{"dialog", "clear", "Deutsch=house", "enable", "Action=Check : words.txt",
+                                        "focus", "Anz_Fragen=1/2", "Anz_Richtige=0/0  (0%)"}));
     EXPECT_EQ(Quiz.QuizMode(), TQuizMode::qmCheck);
     EXPECT_TRUE(Quiz.Table().TableLoaded());
 }
@@ -60,7 +60,8 @@ TEST_F(CheckTest, AllRightEndsWithFullMarksAndClearsTheWindow)
     const std::size_t from = View.Log.size();
     Answer("3");
     EXPECT_EQ(LogSince(from),
-              (std::vector<std::string>{"Anz_Richtige=3/3  (100%)", "info(80)=You have finished your check with 100% correct answers.",
+              (std::vector<std::string>{"Anz_Richtige=3/3  (100%)",
+                                        "info(80)=You have finished your check with 100% correct answers.",
                                         "Action=", "disable", "Deutsch=", "Anz_Fragen=", "Anz_Richtige=", "clear"}));
     EXPECT_FALSE(Quiz.Table().TableLoaded());
 }
@@ -110,7 +111,8 @@ TEST_F(CheckTest, InvalidLinesWarnOnceAndAreAnsweredByNothing)
 {
     StartCheck("a\t1\r\nbroken\r\nalso\tbroken\tline\r\n");
     EXPECT_EQ(View.Messages, (std::vector<TMessage>{{"Table contains some invalid Datasets", OffsetLoad}}));
-    EXPECT_EQ(View.Log[1], "info(130)=Table contains some invalid Datasets") << "the warning comes before the check starts";
+    EXPECT_EQ(View.Log[1], "info(130)=Table contains some invalid Datasets")
+        << "the warning comes before the check starts";
     Answer("1");
     EXPECT_EQ(View.Text(TDisplay::Deutsch), "invalid Dataset (Solution : \"\")");
     Answer("something");
@@ -169,5 +171,6 @@ TEST_F(CheckTest, QuestionsOfAWindowsFileGoOutAsSingleBytes)
     StartCheck("Stra\xDF"
                "e\tstreet");
     EXPECT_EQ(View.Encodings[TDisplay::Deutsch], TEncoding::Windows1252);
-    EXPECT_EQ(View.Text(TDisplay::Deutsch), "Stra\xDF" "e");
+    EXPECT_EQ(View.Text(TDisplay::Deutsch), "Stra\xDF"
+                                            "e");
 }

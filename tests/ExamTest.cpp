@@ -26,8 +26,8 @@ protected:
 TEST(ExamMark, CutsToTwoDecimals)
 {
     const std::vector<std::tuple<int, int, std::string>> cases = {
-        {10, 10, "6"}, {0, 10, "1"}, {7, 10, "4.5"}, {16, 25, "4.2"}, {33, 100, "2.65"},
-        {1, 100, "1.05"}, {2, 3, "4.33"}, {1, 3, "2.66"}, {12, 12, "6"}, {1, 12, "1.41"},
+        {10, 10, "6"},    {0, 10, "1"},   {7, 10, "4.5"}, {16, 25, "4.2"}, {33, 100, "2.65"},
+        {1, 100, "1.05"}, {2, 3, "4.33"}, {1, 3, "2.66"}, {12, 12, "6"},   {1, 12, "1.41"},
     };
     for (const auto& [correct, asked, mark] : cases)
         EXPECT_EQ(ExamMark(correct, asked, "."), mark) << correct << "/" << asked;
@@ -97,7 +97,8 @@ TEST_F(ExamTest, AWrongAnswerShowsTheSolutionAndMovesOn)
     const std::size_t from = View.Log.size();
     AnswerNumbered(false);
     EXPECT_EQ(std::vector<std::string>(View.Log.begin() + from, View.Log.begin() + from + 4),
-              (std::vector<std::string>{"info(150)=Solution : " + solution, "Anz_Richtige=0/1  (0%)", "clear", "Anz_Fragen=2/10"}));
+              (std::vector<std::string>{"info(150)=Solution : " + solution, "Anz_Richtige=0/1  (0%)", "clear",
+                                        "Anz_Fragen=2/10"}));
     EXPECT_NE(NumberedSolutionOnShow(), solution);
 }
 
@@ -128,9 +129,9 @@ struct TSizeChange {
     std::string Name;
     int Datasets;
     int StartSize;
-    int ChangeAt;     // question on show when the size changes
+    int ChangeAt;  // question on show when the size changes
     int NewSize;
-    int EndsAfter;    // questions answered when the end message comes
+    int EndsAfter;  // questions answered when the end message comes
 };
 
 TEST_F(ExamTest, ASizeChosenDuringTheExamTakesEffectAtOnce)

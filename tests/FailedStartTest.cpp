@@ -31,6 +31,7 @@ struct TFailedStart {
 std::vector<TFailedStart> FailedStarts()
 {
     const std::vector<TMessage> notEnough = {{"Not enough words to start a exam", OffsetLoad}};
+    // clang-format off
     return {
         {"dialog cancelled", [](const TTempDir&, TFakeView&, TQuiz&) { return std::nullopt; }, {{}}, {}},
         {"file cannot be opened",
@@ -58,6 +59,7 @@ std::vector<TFailedStart> FailedStarts()
          },
          {{}}, {}},
     };
+    // clang-format on
 }
 
 // A quiz of its own for each case, so that no case sees what another left behind.

@@ -42,7 +42,7 @@ struct THostileFile {
     std::function<std::string(const TTempDir&)> Make;  // the path the user picks
     std::vector<TMessage> Told;                        // on opening, in either mode
     TOutcome Outcome;
-    std::string FirstQuestion = {};                    // of the check, as the file's bytes
+    std::string FirstQuestion = {};  // of the check, as the file's bytes
     TEncoding Encoding = TEncoding::Utf8;
 };
 
@@ -78,6 +78,7 @@ std::string MakeSymlinkLoop(const TTempDir& dir)
 const std::vector<THostileFile>& HostileFiles()
 {
     using namespace std::string_literals;
+    // clang-format off
     static const std::vector<THostileFile> files = {
         {"missing path", [](const TTempDir& d) { return (d.Path / "gone.txt").string(); },
          {{"Cannot open \"gone.txt\": No such file or directory", OffsetLoad}}, TOutcome::Refused},
@@ -116,6 +117,7 @@ const std::vector<THostileFile>& HostileFiles()
          [](const TTempDir& d) { return d.Write("long.txt", "question\t" + std::string(20 << 20, 'a')); }, {},
          TOutcome::CheckOnly, "question"},
     };
+    // clang-format on
     return files;
 }
 
@@ -334,8 +336,8 @@ std::string WriteWordFile(const TTempDir& dir, const std::string& name, int line
 struct TLimitCase {
     std::string Name;
     std::string File;
-    std::uint64_t Limit;     // bytes of address space
-    bool OverInUse;          // counted on top of what the child already uses
+    std::uint64_t Limit;                // bytes of address space
+    bool OverInUse;                     // counted on top of what the child already uses
     std::vector<std::string> Outcomes;  // any one of them
 };
 

@@ -88,7 +88,8 @@ TEST(MarkAnswer, ComparesInTheFilesEncoding)
 
 TEST(MarkAnswer, ALongAnswerIsCutAtTheComparedLength)
 {
-    const TMarkedAnswer answer = MarkAnswer("a", TEncoding::Utf8, TypedCharacters(Repeated("a", 100000), TEncoding::Utf8));
+    const TMarkedAnswer answer =
+        MarkAnswer("a", TEncoding::Utf8, TypedCharacters(Repeated("a", 100000), TEncoding::Utf8));
     EXPECT_TRUE(answer.Cut);
     EXPECT_EQ(answer.Typed.size(), MaxComparedCharacters);
     EXPECT_EQ(answer.Differing, (std::vector<TMarkedRange>{{1, MaxComparedCharacters, ""}}));
@@ -297,6 +298,7 @@ TEST_F(LearnTest, AnAnswerOfAnyLineAskingTheSameCountsAsRight)
     // The first draw of seed 1 asks a line of the composed question.
     const std::string examLines =
         Repeated("\u00E4b\tplain\r\n", 8) + "\u00E4b\tfrom\r\na\u0308b\tumlaut\r\ncd\taway\r\n";
+    // clang-format off
     const std::vector<TSameQuestionCase> cases{
         {"check, its own", TStartedAs::Check, AbLines, "off", true},
         {"check, another line's", TStartedAs::Check, AbLines, "from", true},
@@ -320,6 +322,7 @@ TEST_F(LearnTest, AnAnswerOfAnyLineAskingTheSameCountsAsRight)
         {"repeat, another line's", TStartedAs::Repeat, AbLines, "as from", true},
         {"repeat, of another question", TStartedAs::Repeat, AbLines, "away", false},
     };
+    // clang-format on
     for (const TSameQuestionCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Quiz.SetReverse(c.Start == TStartedAs::Reverse);

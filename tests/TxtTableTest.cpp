@@ -101,6 +101,7 @@ TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
 {
     const auto u = TEncoding::Utf8;
     const auto w = TEncoding::Windows1252;
+    // clang-format off
     const std::vector<TReadCase> cases = {
         {"crlf with final line end", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}, false, u},
         {"cr alone", "a\tb\rc\td", {{"a", "b"}, {"c", "d"}}, false, u},
@@ -143,6 +144,7 @@ TEST(LoadTable, CutsLinesAndDatasetsByTheFileRules)
         {"a utf-8 mark before a latin-1 text", "\xEF\xBB\xBFh\xE4us\tmaison", {{"h\xE4us", "maison"}}, false, w},
         {"two bytes of a utf-8 mark", "\xEF\xBB\tx", {{"\xEF\xBB", "x"}}, false, w},
     };
+    // clang-format on
     ExpectReads(cases);
 }
 
@@ -151,6 +153,7 @@ TEST(LoadTable, EndsLinesAtLfOnlyInATextWithoutCr)
 {
     const auto u = TEncoding::Utf8;
     const std::string X300(300, 'x');
+    // clang-format off
     const std::vector<TReadCase> cases = {
         {"lf ends each line", "a\tb\nc\td\n", {{"a", "b"}, {"c", "d"}}, false, u},
         {"empty lines and a last line without an end", "\n\na\tb\n\n\nc\td", {{"a", "b"}, {"c", "d"}}, false, u},
@@ -165,6 +168,7 @@ TEST(LoadTable, EndsLinesAtLfOnlyInATextWithoutCr)
         {"a lone cr at the very end", "a\tb\nc\n\r", {{"a", "b\nc\n"}}, false, u},
         {"a cr in the middle", "q\nw\te\rx\ty\nz", {{"q\nw", "e"}, {"x", "y\nz"}}, false, u},
     };
+    // clang-format on
     ExpectReads(cases);
 }
 
@@ -247,6 +251,7 @@ TEST(LoadTable, ReadsUtf16WithAMarkAsUtf8)
     std::string accentsCut;
     for (int i = 0; i < 127; ++i)
         accentsCut += "\xC3\xA9";
+    // clang-format off
     const std::vector<TUtf16Case> cases = {
         {"ascii with crlf", u"house\tHaus\r\ntree\tBaum\r\n", "", {{"house", "Haus"}, {"tree", "Baum"}}},
         {"accents with lf", u"caf\u00E9\tcr\u00E8me\n\n\u00E9t\u00E9\tsummer", "",
@@ -268,6 +273,7 @@ TEST(LoadTable, ReadsUtf16WithAMarkAsUtf8)
         {"a side cut between characters", accents + u"\tb", "", {{accentsCut, "b"}}},
         {"only the mark", u"", "", {}},
     };
+    // clang-format on
     TTempDir dir;
     for (const auto& c : cases) {
         for (const bool bigEndian : {false, true}) {
@@ -341,7 +347,9 @@ TEST(LoadTable, ReadsAcrossBlockBoundaries)
         EXPECT_EQ(Datasets(table), (TPairs{{"\xE2\x82\xAC", "\xC3\xA4"}})) << pad;
         EXPECT_EQ(table.Encoding, TEncoding::Utf8) << pad;
 
-        table.LoadTable(dir.Write("ctrlz.txt", "a\tb\r" + std::string(pad, '\r') + "\n\x1A" "c\td"));
+        table.LoadTable(dir.Write("ctrlz.txt", "a\tb\r" + std::string(pad, '\r') +
+                                                   "\n\x1A"
+                                                   "c\td"));
         EXPECT_EQ(Datasets(table), (TPairs{{"a", "b"}})) << pad;
 
         // Until the CR, the lines cut at LF were one line.

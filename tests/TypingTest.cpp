@@ -70,7 +70,8 @@ TEST(Composed, ComposesUtf8AndUtf16Alike)
 TEST(MarkAnswer, ADecomposedSolutionMarksOnlyWhatDiffers)
 {
     // Typed composed, as the window hands it on: the u with diaeresis agrees, only the missing s is marked.
-    const TMarkedAnswer answer = MarkAnswer("Erdnu\u0308sse", TEncoding::Utf8, TypedCharacters("Erdn\u00FCse", TEncoding::Utf8));
+    const TMarkedAnswer answer =
+        MarkAnswer("Erdnu\u0308sse", TEncoding::Utf8, TypedCharacters("Erdn\u00FCse", TEncoding::Utf8));
     ASSERT_EQ(answer.Differing.size(), 1u);
     EXPECT_EQ(answer.Differing[0].First, answer.Differing[0].End) << "a place where a character is missing";
 }

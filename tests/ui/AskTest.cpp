@@ -51,13 +51,13 @@ TEST_F(AskTest, StartsEmptyWithTenQuestionsChosen)
     EXPECT_FALSE(Englisch()->isEnabled());
     for (const char* display : {"Action", "Deutsch", "Anz_Fragen", "Anz_Richtige"})
         EXPECT_EQ(Text(display), "") << display;
-    for (const auto& [caption, text] : std::vector<std::pair<const char*, QString>>{
-             {"Titel", "Quibrell"},
-             {"Version", "V1.1"},
-             {"Deutsch_L", "Question :"},
-             {"Englisch_L", "Answer   :"},
-             {"Anz_Fragen_L", "Question number  :"},
-             {"Anz_Richtige_L", "Correct answers :"}})
+    for (const auto& [caption, text] :
+         std::vector<std::pair<const char*, QString>>{{"Titel", "Quibrell"},
+                                                      {"Version", "V1.1"},
+                                                      {"Deutsch_L", "Question :"},
+                                                      {"Englisch_L", "Answer   :"},
+                                                      {"Anz_Fragen_L", "Question number  :"},
+                                                      {"Anz_Richtige_L", "Correct answers :"}})
         EXPECT_EQ(Text(caption), text) << caption;
 
     for (const char* item : {"N10Fragen", "N25Fragen", "N50Fragen", "N100Fragen"})
@@ -114,18 +114,18 @@ TEST_F(AskTest, TheMenuReadsAsDesignedWithItsAccessKeys)
 
 TEST_F(AskTest, AScreenReaderFollowsTheDrill)
 {
-    for (const auto& [caption, labelled] : std::vector<std::pair<const char*, const char*>>{
-             {"Deutsch_L", "Deutsch"},
-             {"Englisch_L", "Englisch"},
-             {"Anz_Fragen_L", "Anz_Fragen"},
-             {"Anz_Richtige_L", "Anz_Richtige"}})
+    for (const auto& [caption, labelled] :
+         std::vector<std::pair<const char*, const char*>>{{"Deutsch_L", "Deutsch"},
+                                                          {"Englisch_L", "Englisch"},
+                                                          {"Anz_Fragen_L", "Anz_Fragen"},
+                                                          {"Anz_Richtige_L", "Anz_Richtige"}})
         EXPECT_EQ(Get<QLabel>(caption)->buddy(), Get(labelled)) << caption;
-    for (const auto& [name, description] : std::vector<std::pair<const char*, QString>>{
-             {"Deutsch", "Question on show"},
-             {"Englisch", "Your answer"},
-             {"Action", "Mode and file"},
-             {"Anz_Fragen", "Question number"},
-             {"Anz_Richtige", "Correct answers"}})
+    for (const auto& [name, description] :
+         std::vector<std::pair<const char*, QString>>{{"Deutsch", "Question on show"},
+                                                      {"Englisch", "Your answer"},
+                                                      {"Action", "Mode and file"},
+                                                      {"Anz_Fragen", "Question number"},
+                                                      {"Anz_Richtige", "Correct answers"}})
         EXPECT_EQ(Get(name)->accessibleDescription(), description) << name;
     EXPECT_EQ(AccessibleText(*Englisch(), QAccessible::Name), "Answer   :");
 
@@ -241,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, AskExamTest,
 
 TEST_F(AskTest, ExactlyOneExamSizeIsCheckedAtATime)
 {
-    const std::vector<std::pair<const char*, int>> choices{
-        {"N50Fragen", 50}, {"N50Fragen", 50}, {"N100Fragen", 100}, {"N25Fragen", 25}, {"N10Fragen", 10}, {"N10Fragen", 10}};
+    const std::vector<std::pair<const char*, int>> choices{{"N50Fragen", 50}, {"N50Fragen", 50}, {"N100Fragen", 100},
+                                                           {"N25Fragen", 25}, {"N10Fragen", 10}, {"N10Fragen", 10}};
     for (const auto& [chosen, size] : choices) {
         SCOPED_TRACE(chosen);
         Get<QAction>(chosen)->trigger();
@@ -364,7 +364,7 @@ TEST_F(AskTest, TextsFromTheFileShowAsTheyAre)
 {
     const QString solution = "<i>y</i> & z";
     for (const QString& question : {QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"file:///nowhere.png\">"),
-                                   QStringLiteral("Tom & Jerry"), QStringLiteral("&&x")}) {
+                                    QStringLiteral("Tom & Jerry"), QStringLiteral("&&x")}) {
         SCOPED_TRACE(question.toStdString());
         Start("Abfragen1", Write("markup.txt", question.toStdString() + "\t" + solution.toStdString() + "\r\n"));
         auto* deutsch = Get<QLabel>("Deutsch");
@@ -440,7 +440,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TInput::InputMethod},
         TScriptCase{"Windows1252Accents", "caf\xE9\t\x80 cr\xE8me br\xFBl\xE9\x65 \x9Cuvre\r\n", "caf\u00E9", 1,
                     TInput::Keyboard},
-        TScriptCase{"Utf8LfEnds", "house\tHaus\ntree\tBaum\n\nthe bridge\tdie Br\xC3\xBC" "cke\n",
+        TScriptCase{"Utf8LfEnds",
+                    "house\tHaus\ntree\tBaum\n\nthe bridge\tdie Br\xC3\xBC"
+                    "cke\n",
                     "house", 3, TInput::Keyboard},
         TScriptCase{"Utf16LeAccents",
                     Utf16LeFile(QStringLiteral("caf\u00E9\tcr\u00E8me br\u00FBl\u00E9\x65\r\n\u00E9t\u00E9\tsummer\r\n"

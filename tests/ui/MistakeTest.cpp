@@ -84,6 +84,7 @@ QPalette PaletteOf(QColor window, QColor text)
 TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
 {
     const QString missing = QStringLiteral("<span style=\"color:grey\">[%1]</span>");
+    // clang-format off
     const std::vector<TRenderCase> cases{
         {"case", U"apfel", {{0, 1, "A"}}, "<b><u>a</u></b>pfel", "Your answer : apfel"},
         {"trailing space", U"Aprikose ", {{8, 9, ""}}, "Aprikose<b><u>\u2423</u></b>", "Your answer : Aprikose space"},
@@ -167,6 +168,7 @@ TEST(MarkedAnswer, MarksDifferencesInBoldAndUnderlinedAndNamesWhatCannotBeSeen)
          quiz::TEncoding::Utf8,
          "Also right: from, <b>as from"},
     };
+    // clang-format on
     for (const TRenderCase& c : cases) {
         SCOPED_TRACE(c.Name);
         quiz::TMarkedAnswer answer{c.Typed, c.Differing, c.Cut, c.Encoding, c.NearMiss, c.AlsoRight};

@@ -27,7 +27,8 @@ std::vector<TShownText> TextsWith(const QString& marker)
     std::vector<TShownText> texts;
     const auto add = [&](const QWidget& widget, const QString& what, const QString& text, bool rich) {
         if (text.contains(marker))
-            texts.push_back({widget.metaObject()->className() + QLatin1Char(' ') + widget.objectName() + what, text, rich});
+            texts.push_back(
+                {widget.metaObject()->className() + QLatin1Char(' ') + widget.objectName() + what, text, rich});
     };
     for (QWidget* widget : QApplication::allWidgets()) {
         if (!widget->isVisible())

@@ -276,9 +276,9 @@ TEST_P(CancelTest, ALongLoadCanBeCancelledAndTheQuizGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, CancelTest,
-    ::testing::Values(
-        TCancelCase{"CancelButton", [](QProgressDialog& dialog) { dialog.findChild<QPushButton*>()->click(); }},
-        TCancelCase{"Escape", [](QProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }}),
+    ::testing::Values(TCancelCase{"CancelButton",
+                                  [](QProgressDialog& dialog) { dialog.findChild<QPushButton*>()->click(); }},
+                      TCancelCase{"Escape", [](QProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Closing frees the running table, which the start that reads the file still has on its stack.
@@ -469,15 +469,12 @@ TEST_P(BlockedReadTest, StoppingItGivesTheWindowBackAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, BlockedReadTest,
-    ::testing::Values(TStopCase{"Escape", std::chrono::hours(1),
-                                [](ui::TAsk& ask) { QTest::keyClick(&ask, Qt::Key_Escape); }},
-                      TStopCase{"CancelButton", std::chrono::milliseconds(0),
-                                [](ui::TAsk& ask) {
-                                    ask.findChild<QProgressDialog*>()->findChild<QPushButton*>()->click();
-                                }},
-                      TStopCase{"ClosingTheWindow", std::chrono::hours(1), [](ui::TAsk& ask) { ask.close(); }, true},
-                      TStopCase{"QuittingTheProgram", std::chrono::hours(1),
-                                [](ui::TAsk&) { QCoreApplication::quit(); }}),
+    ::testing::Values(
+        TStopCase{"Escape", std::chrono::hours(1), [](ui::TAsk& ask) { QTest::keyClick(&ask, Qt::Key_Escape); }},
+        TStopCase{"CancelButton", std::chrono::milliseconds(0),
+                  [](ui::TAsk& ask) { ask.findChild<QProgressDialog*>()->findChild<QPushButton*>()->click(); }},
+        TStopCase{"ClosingTheWindow", std::chrono::hours(1), [](ui::TAsk& ask) { ask.close(); }, true},
+        TStopCase{"QuittingTheProgram", std::chrono::hours(1), [](ui::TAsk&) { QCoreApplication::quit(); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // With no thread to read on, the start says why and the running quiz goes on.
@@ -555,10 +552,10 @@ TEST_F(LoadTest, ReadsLeftBlockingAreBoundedAndTheStartNamesTheFileThatBlocks)
 
 TEST_F(AskTest, AnExceptionInTheReadingReachesTheCallerAndFreesTheWindow)
 {
-    EXPECT_THROW(Ask.LoadFile("words.txt", [](const vocab::TLoadProgress&) -> vocab::TLoadResult {
-        throw std::runtime_error("broken");
-    }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        Ask.LoadFile("words.txt",
+                     [](const vocab::TLoadProgress&) -> vocab::TLoadResult { throw std::runtime_error("broken"); }),
+        std::runtime_error);
     EXPECT_TRUE(Get<QAction>("Abfragen1")->isEnabled());
 }
 

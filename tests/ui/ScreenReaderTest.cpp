@@ -131,6 +131,7 @@ TEST_F(ScreenReaderTest, EachNewQuestionIsSpokenOnceAndNamedInTheAnswerBox)
         std::vector<TNotice> Notices;
         QString Description;
     };
+    // clang-format off
     const std::vector<TStep> steps{
         {"start", [&] { Start("Abfragen1", words); }, Spoken("house"),
          "Question : house. Question number : 1/3. Correct answers : 0/0  (0%)"},
@@ -145,6 +146,7 @@ TEST_F(ScreenReaderTest, EachNewQuestionIsSpokenOnceAndNamedInTheAnswerBox)
          "Question : sun. Question number : 1/1. Correct answers : 0/0  (0%)"},
         {"the end", [&] { Answer("Sonne"); }, {}, "Your answer"},
     };
+    // clang-format on
     EXPECT_EQ(Description(), "Your answer");
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.What);
@@ -191,6 +193,7 @@ TEST_F(ScreenReaderTest, TheWindowIsActiveWithTheAnswerBoxFocusedAfterEveryModal
         dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed));
         static_cast<QDialog&>(dialog).accept();
     };
+    // clang-format off
     const std::vector<std::tuple<const char*, std::function<void()>, std::size_t>> ways{
         {"the file dialog", [&] { Get<QAction>("Abfragen1")->trigger(); }, 1},
         {"a solution", [&] { Answer("wrong"); }, 1},
@@ -201,6 +204,7 @@ TEST_F(ScreenReaderTest, TheWindowIsActiveWithTheAnswerBoxFocusedAfterEveryModal
              Get<QAction>("Abfragen1")->trigger();
          }, 2},
     };
+    // clang-format on
     for (const auto& [way, open, windows] : ways) {
         SCOPED_TRACE(way);
         Watcher.Seen.clear();

@@ -25,12 +25,14 @@ TEST(TextCodecTest, Windows1252ShowsItsOwnCharactersAndTheUnassignedBytesAsC1)
         unsigned char Byte;
         char16_t Shown;
     };
+    // clang-format off
     for (const TCase& c : std::vector<TCase>{{0x41, u'A'},     {0x80, u'\u20AC'}, {0x81, 0x0081}, {0x8D, 0x008D},
                                              {0x8F, 0x008F},   {0x90, 0x0090},    {0x9D, 0x009D}, {0x9C, u'\u0153'},
                                              {0x9F, u'\u0178'}, {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}}) {
         SCOPED_TRACE(static_cast<int>(c.Byte));
         EXPECT_EQ(DecodeText(std::string(1, static_cast<char>(c.Byte)), TEncoding::Windows1252), QString(QChar(c.Shown)));
     }
+    // clang-format on
 }
 
 TEST(TextCodecTest, ACharacterTheEncodingLacksGivesNoBytesAtAll)

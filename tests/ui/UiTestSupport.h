@@ -35,13 +35,13 @@ namespace ui_testing {
 
 // What a modal window showed while it was open.
 struct TSeenWindow {
-    QString Class;       // of the window: QMessageBox, ui::TAbout, QFileDialog
+    QString Class;  // of the window: QMessageBox, ui::TAbout, QFileDialog
     QString Caption;
     QString Text;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     Qt::TextFormat Format = Qt::AutoText;
     QStringList Buttons;
-    QPoint Offset;       // of its frame's top-left corner from the main window's
+    QPoint Offset;  // of its frame's top-left corner from the main window's
 };
 
 // Plays the user at every modal window the program opens: notes what it shows, then closes it as a
@@ -158,8 +158,13 @@ inline QString ShownToolTip(const QString& tip)
 // A message box as the tests expect to see it.
 inline TSeenWindow Info(const QString& text, int dx)
 {
-    return {QStringLiteral("QMessageBox"), QStringLiteral("Information"), text, QMessageBox::Information,
-            Qt::PlainText, {QStringLiteral("OK")}, QPoint(dx, 40)};
+    return {QStringLiteral("QMessageBox"),
+            QStringLiteral("Information"),
+            text,
+            QMessageBox::Information,
+            Qt::PlainText,
+            {QStringLiteral("OK")},
+            QPoint(dx, 40)};
 }
 
 inline void ExpectSeen(const std::vector<TSeenWindow>& seen, const std::vector<TSeenWindow>& expected)
