@@ -141,9 +141,9 @@ screenreader: deps-screenreader build
 format: deps-format
 	git clang-format-14 --binary clang-format-14 --force $(FORMAT_BASE)
 
-# Fails on any line of the program's code that .clang-format would change; `make format` mends changed lines.
+# Fails on any line of the tree's C++ that .clang-format would change; `make format` mends changed lines.
 format-check: deps-format
-	clang-format-14 --dry-run -Werror $(shell git ls-files 'vocab/*.h' 'vocab/*.cpp' 'quiz/*.h' 'quiz/*.cpp' 'ui/*.h' 'ui/*.cpp')
+	clang-format-14 --dry-run -Werror $(shell git ls-files '*.h' '*.cpp')
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
