@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "quiz/Letters.h"
@@ -181,7 +182,13 @@ class TWrongView : public TAnsweringView {
 public:
     TWrongView(std::string path, std::string typed) : TAnsweringView(std::move(path)), Typed(std::move(typed)) {}
 
-    std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return Typed; }
+    // While not, it types the right answer of the reversed line on show, which moves the check on.
+    bool Wrong = false;
+
+    std::optional<std::string> ReadAnswer(quiz::TEncoding) override
+    {
+        return Wrong ? Typed : std::string(Quiz->Table().GetQuestion());
+    }
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding, std::size_t) override
     {
         std::vector<quiz::TTypedCharacter> typed;
@@ -215,17 +222,41 @@ std::optional<std::string> AnotherLinesAnswer(benchmark::State& state, const std
     return typed;
 }
 
-void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t count, double delaySeconds)
+// The other lines of the file that ask what line asked asks in a reversed check: their answers are right too, and a
+// wrong answer's message names them.
+std::int64_t SameQuestionLines(benchmark::State& state, const std::string& path, std::int64_t asked)
+{
+    vocab::TTxtTable table;
+    if (!Loaded(state, table, path) || !table.GotoDataset(asked))
+        return -1;
+    const std::string question(table.GetSolution());
+    std::int64_t lines = 0;
+    for (std::int64_t i = 0; i < table.Count; ++i)
+        lines += i != asked && table.GotoDataset(i) && table.GetSolution() == question;
+    return lines;
+}
+
+void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t asked, std::int64_t count,
+                  double delaySeconds)
 {
     const std::optional<std::string> typed = AnotherLinesAnswer(state, path);
     if (!typed)
         return;
+    const std::int64_t sameQuestion = SameQuestionLines(state, path, asked);
     TWrongView view(path, *typed);
     quiz::TQuiz quiz(view);
     quiz.SetReverse(true);
     view.Quiz = &quiz;
     for (auto _ : state) {
         quiz.Abfragen1Click();
+        view.Wrong = false;
+        for (std::int64_t i = 0; i < asked; ++i)
+            quiz.EnglischKeyDown(quiz::TKey::Enter);
+        view.Wrong = true;
+        if (quiz.Table().Current != asked || !view.Messages.empty()) {
+            state.SkipWithError("the check did not reach the line asked");
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::duration<double>(delaySeconds));
         const auto start = std::chrono::steady_clock::now();
         quiz.EnglischKeyDown(quiz::TKey::Enter);
@@ -239,6 +270,7 @@ void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t
         view.Messages.clear();
         state.SetIterationTime(later);
         state.counters[FirstWrong] = first;
+        state.counters[SameQuestion] = static_cast<double>(sameQuestion);
     }
 }
 
@@ -284,14 +316,28 @@ void RegisterRightAnswers(const std::string& path, std::int64_t count, int repet
         ->UseManualTime();
 }
 
-void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, double delaySeconds,
-                          int repetitions)
+void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t asked, std::int64_t count,
+                          double delaySeconds, int repetitions)
 {
-    benchmark::RegisterBenchmark(("WrongAnswers/" + label).c_str(), WrongAnswers, path, count, delaySeconds)
+    benchmark::RegisterBenchmark(("WrongAnswers/" + label).c_str(), WrongAnswers, path, asked, count, delaySeconds)
         ->Unit(benchmark::kNanosecond)
         ->Iterations(1)
         ->Repetitions(repetitions)
         ->UseManualTime();
+}
+
+std::int64_t UniquelyAskedLine(const std::string& path, std::int64_t before)
+{
+    vocab::TTxtTable table;
+    if (table.LoadTable(path).Status != vocab::TLoadStatus::Loaded)
+        return 0;
+    std::unordered_map<std::string_view, std::int64_t> asking;
+    for (std::int64_t i = 0; i < table.Count && table.GotoDataset(i); ++i)
+        ++asking[table.GetSolution()];
+    for (std::int64_t i = 0; i < std::min(before, table.Count) && table.GotoDataset(i); ++i)
+        if (asking[table.GetSolution()] == 1)
+            return i;
+    return 0;
 }
 
 }  // namespace bench

@@ -33,12 +33,17 @@ inline constexpr const char* AtStart = "AtStart";
 inline constexpr const char* AtEnd = "AtEnd";
 void RegisterRightAnswers(const std::string& path, std::int64_t count, int repetitions);
 
-// "WrongAnswers/<label>": a reversed check of the file whose first question gets the question side of line 500 (or
-// of the last line of a shorter file) as its answer, given delaySeconds after the question shows and then count times
-// more: the time of the first (counter FirstWrong), which waits for what the quiz's start builds for a wrong answer if
-// it is not done yet, and the seconds per answer of the count after it (or of the first, without any).
+// "WrongAnswers/<label>": a reversed check of the file, moved on to dataset asked with right answers, whose question
+// there gets the question side of line 500 (or of the last line of a shorter file) as its answer, given delaySeconds
+// after the question shows and then count times more: the time of the first (counter FirstWrong), which waits for what
+// the quiz's start builds for a wrong answer if it is not done yet, and the seconds per answer of the count after it
+// (or of the first, without any). Counter SameQuestion: how many other lines ask that question; their answers are
+// searched and named in every message, so two files compare alike only where it is the same.
 inline constexpr const char* FirstWrong = "FirstWrong";
-void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t count, double delaySeconds,
-                          int repetitions);
+inline constexpr const char* SameQuestion = "SameQuestion";
+void RegisterWrongAnswers(const std::string& label, const std::string& path, std::int64_t asked, std::int64_t count,
+                          double delaySeconds, int repetitions);
+// The first dataset before before whose reversed question no other line of the file asks; 0 when there is none.
+std::int64_t UniquelyAskedLine(const std::string& path, std::int64_t before);
 
 }  // namespace bench

@@ -276,10 +276,20 @@ constexpr const char* HugeLater = "huge, later";
 std::vector<TFigure> WrongAnswerFigures(const TTimeCollector& times, const TSettings& settings)
 {
     const std::string large = "WrongAnswers/" + std::string(LargeWrong);
+    const std::string small = "WrongAnswers/" + std::string(SmallWrong);
     std::vector<TFigure> figures{Ratio("Wrong answer, another line's, on " + Grouped(settings.LargeLines) +
                                            " lines vs " + Grouped(settings.SmallLines),
-                                       times.MedianOf(large), times.MedianOf("WrongAnswers/" + std::string(SmallWrong)),
-                                       1.2, Duration, Grouped(settings.SmallLines))};
+                                       times.MedianOf(large), times.MedianOf(small), 1.2, Duration,
+                                       Grouped(settings.SmallLines))};
+    // Other lines that ask the question timed make its message search and name more: unlike lists compare nothing.
+    const std::vector<double> sameLarge = times.Counter(large, SameQuestion);
+    const std::vector<double> sameSmall = times.Counter(small, SameQuestion);
+    if (sameLarge.empty() || sameSmall.empty() || sameLarge.front() != sameSmall.front()) {
+        figures.front().Value = std::nullopt;
+        figures.front().Measured = "unlike questions: other lines asking it " +
+                                   (sameLarge.empty() ? "?" : Format("%g", sameLarge.front())) + " vs " +
+                                   (sameSmall.empty() ? "?" : Format("%g", sameSmall.front()));
+    }
     const auto milliseconds = [](std::string name, const std::vector<double>& seconds, std::optional<double> target) {
         TFigure figure{std::move(name), "not measured", std::nullopt, " ms", target};
         if (!seconds.empty()) {
@@ -390,10 +400,13 @@ int Run(const TSettings& settings)
     const std::string lfLabel = loadSizes.front().Label + " with LF ends";
     RegisterLoad(lfLabel, largeLf.string(), settings.Repetitions, settings.MinSeconds);
     RegisterRightAnswers(large.string(), settings.AnswersTimed, settings.Repetitions);
+    // A question no other line asks in either file (the small one holds the large one's first lines), so that both
+    // messages search and name as much.
+    const std::int64_t asked = UniquelyAskedLine(large.string(), settings.SmallLines);
     for (const auto& [label, file] : {std::pair{LargeWrong, large}, std::pair{SmallWrong, small}})
-        RegisterWrongAnswers(label, file.string(), settings.AnswersTimed, 0, settings.Repetitions);
-    RegisterWrongAnswers(LargeLater, large.string(), 0, settings.ReadingSeconds, settings.Repetitions);
-    RegisterWrongAnswers(HugeLater, huge.string(), 0, settings.ReadingSeconds, settings.HugeRepetitions);
+        RegisterWrongAnswers(label, file.string(), asked, settings.AnswersTimed, 0, settings.Repetitions);
+    RegisterWrongAnswers(LargeLater, large.string(), 0, 0, settings.ReadingSeconds, settings.Repetitions);
+    RegisterWrongAnswers(HugeLater, huge.string(), 0, 0, settings.ReadingSeconds, settings.HugeRepetitions);
     Say("Timing loads and answers");
     TTimeCollector times;
     benchmark::RunSpecifiedBenchmarks(&times);

@@ -9,6 +9,11 @@
 
 #include "quiz/Canonical.h"
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace quiz {
 
 namespace {
@@ -37,6 +42,23 @@ public:
     std::string Room;
     std::string_view Text;
 };
+
+// Asks the kernel for large pages under the room reserved: a fresh page of a few KiB costs a fault, and on a virtual
+// machine the faults of a 10,000,000-line table's entries took longer than all the rest of the build.
+void PreferLargePages(const std::vector<TTextIndex::TEntry>& entries)
+{
+#ifdef MADV_HUGEPAGE
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(entries.data());
+    const std::uintptr_t end = begin + entries.capacity() * sizeof(TTextIndex::TEntry);
+    const std::uintptr_t first = (begin + pageSize - 1) / pageSize * pageSize;
+    if (end > first + pageSize)
+        // Only advice: without it the entries lie on small pages, as before.
+        ::madvise(reinterpret_cast<void*>(first), (end - first) / pageSize * pageSize, MADV_HUGEPAGE);
+#else
+    (void)entries;
+#endif
+}
 
 std::unique_ptr<TAnswerSearch> BuildOrNothing(vocab::TTxtTable table, bool reversed, const std::atomic<bool>& stop)
 {
@@ -84,9 +106,13 @@ std::unique_ptr<TAnswerSearch> TAnswerSearch::Build(vocab::TTxtTable table, bool
 {
     const auto count = static_cast<std::size_t>(table.TableLoaded() ? table.Count : 0);
     // All the room at once, so that a table too large for it costs no work before the failure.
-    std::vector<TTextIndex::TEntry> questions(count);
-    std::vector<TTextIndex::TEntry> answers(count);
-    std::vector<TTextIndex::TEntry> scratch(count);
+    std::vector<TTextIndex::TEntry> questions;
+    std::vector<TTextIndex::TEntry> answers;
+    std::vector<TTextIndex::TEntry> scratch;
+    for (std::vector<TTextIndex::TEntry>* entries : {&questions, &answers, &scratch}) {
+        entries->reserve(count);
+        PreferLargePages(*entries);
+    }
     std::uint32_t i = 0;
     bool stopped = false;
     table.ForEachRun([&](std::string_view text, std::uint64_t start, std::span<const std::uint32_t> ends) {
@@ -100,8 +126,8 @@ std::unique_ptr<TAnswerSearch> TAnswerSearch::Build(vocab::TTxtTable table, bool
             const std::uint32_t question =
                 TCompared(other ? dataset.Solution : dataset.Question, table.Encoding).Hash();
             const std::uint32_t answer = TCompared(other ? dataset.Question : dataset.Solution, table.Encoding).Hash();
-            questions[i] = {question, answer, i};
-            answers[i] = {answer, question, i};
+            questions.push_back({question, answer, i});
+            answers.push_back({answer, question, i});
             begin = end;
             ++i;
         }
