@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -82,9 +83,11 @@ std::uint32_t TTextIndex::HashOf(std::string_view text)
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text) >> 32);
 }
 
-TTextIndex::TTextIndex(std::vector<TEntry> entries, std::vector<TEntry>& scratch) : Entries(std::move(entries))
+TTextIndex::TTextIndex(std::vector<TEntry> entries, std::vector<TEntry>& scratch)
+    : StartBits(std::clamp(static_cast<int>(std::bit_width(entries.size())), 1, 16)), Entries(std::move(entries))
 {
-    // A radix sort by the hash's first 16 bits, 8 bits a pass; being stable, it keeps equal hashes in file order.
+    // A radix sort by the hash's first StartBits bits, 8 bits a pass; being stable, it keeps equal hashes in file
+    // order.
     scratch.resize(Entries.size());
     for (int shift = 32 - StartBits; shift < 32; shift += DigitBits) {
         std::array<std::uint32_t, DigitValues + 1> starts{};

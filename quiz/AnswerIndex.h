@@ -50,12 +50,13 @@ public:
     }
 
 private:
-    static constexpr int StartBits = 16;
+    // As many as the entries need, 16 at most: a list of a few lines has few buckets to clear.
+    int StartBits = 0;
 
-    // Every dataset by the first 16 bits of its hash, in file order within them: sorted in a few sequential passes,
-    // where a hash table's scattered writes made the first wrong answer on a long list slow.
+    // Every dataset by the first StartBits bits of its hash, in file order within them: sorted in a few sequential
+    // passes, where a hash table's scattered writes made the first wrong answer on a long list slow.
     std::vector<TEntry> Entries;
-    // Where the entries whose hash begins with each 16 bits start, and one past the last.
+    // Where the entries whose hash begins with each StartBits bits start, and one past the last.
     std::vector<std::uint32_t> Starts;
 };
 
