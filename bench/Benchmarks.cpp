@@ -115,7 +115,10 @@ public:
 
     std::optional<std::string> RunOpenDialog() override { return Path; }
     vocab::TLoadResult LoadFile(std::string_view, const TLoadJob& job) override { return job({}); }
-    void SetText(quiz::TDisplay, std::string_view text, quiz::TEncoding) override { benchmark::DoNotOptimize(text.data()); }
+    void SetText(quiz::TDisplay, std::string_view text, quiz::TEncoding) override
+    {
+        benchmark::DoNotOptimize(text.data());
+    }
     std::optional<std::string> ReadAnswer(quiz::TEncoding) override { return std::string(Quiz->Table().GetSolution()); }
     std::vector<quiz::TTypedCharacter> ReadAnswerCharacters(quiz::TEncoding, std::size_t) override { return {}; }
     void SetAnswer(std::string_view, quiz::TEncoding) override {}

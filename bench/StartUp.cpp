@@ -52,7 +52,8 @@ public:
         std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        if (xcb_generic_error_t* error = xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &events))) {
+        if (xcb_generic_error_t* error =
+                xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &events))) {
             std::free(error);
             throw std::runtime_error("cannot watch the root window");
         }
@@ -98,7 +99,8 @@ TVirtualScreen::TVirtualScreen()
     // Xvfb writes its display number to the given descriptor once it accepts clients; without
     // -noreset it would reset, refusing connections for a moment, whenever its last client leaves.
     TPipe pipe;
-    Pid = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, pipe.Write, true);
+    Pid = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                pipe.Write, true);
     pipe.CloseWrite();
     const auto deadline = TClock::now() + Patience;
     std::string number;

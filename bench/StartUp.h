@@ -22,7 +22,7 @@ private:
 };
 
 struct TStartUp {
-    double FirstFrameSeconds = 0;   // from starting the process to the first drawing into its window
+    double FirstFrameSeconds = 0;     // from starting the process to the first drawing into its window
     std::int64_t IdlePeakRssKiB = 0;  // peak resident memory once it has shown itself and idled
 };
 

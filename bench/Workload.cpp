@@ -39,11 +39,11 @@ public:
 
 private:
     static constexpr std::array<std::string_view, 24> English = {
-        "ba", "ter", "in", "ro", "sta", "ble", "ing", "ca", "mo", "lu", "pre", "ver",
-        "son", "di", "ly", "ent", "wa", "ness", "ri", "tion", "ha", "co", "ment", "ple"};
+        "ba",  "ter", "in", "ro",  "sta", "ble",  "ing", "ca",   "mo", "lu", "pre",  "ver",
+        "son", "di",  "ly", "ent", "wa",  "ness", "ri",  "tion", "ha", "co", "ment", "ple"};
     static constexpr std::array<std::string_view, 24> German = {
-        "ha", "ber", "ge", "sch\xC3\xB6", "lung", "ke", "br\xC3\xBC", "ten", "ma", "stra", "\xC3\xA4n", "ner",
-        "wa", "keit", "fa", "he", "gro\xC3\x9F", "rei", "tu", "ster", "mi", "ne", "sel", "do"};
+        "ha", "ber",  "ge", "sch\xC3\xB6", "lung",        "ke",  "br\xC3\xBC", "ten",  "ma", "stra", "\xC3\xA4n", "ner",
+        "wa", "keit", "fa", "he",          "gro\xC3\x9F", "rei", "tu",         "ster", "mi", "ne",   "sel",       "do"};
 
     std::size_t Pick(std::size_t n) { return static_cast<std::size_t>(Random() % n); }
 

@@ -165,10 +165,15 @@ std::string Format(const char* format, double value)
 
 std::string Duration(double seconds)
 {
-    return seconds >= 1e-3 ? Format("%.1f ms", seconds * 1e3) : seconds >= 1e-6 ? Format("%.1f us", seconds * 1e6) : Format("%.0f ns", seconds * 1e9);
+    return seconds >= 1e-3   ? Format("%.1f ms", seconds * 1e3)
+           : seconds >= 1e-6 ? Format("%.1f us", seconds * 1e6)
+                             : Format("%.0f ns", seconds * 1e9);
 }
 
-std::string Bytes(double bytes) { return bytes < (1 << 20) ? Format("%.0f KiB", bytes / 1024) : Format("%.1f MiB", bytes / (1 << 20)); }
+std::string Bytes(double bytes)
+{
+    return bytes < (1 << 20) ? Format("%.0f KiB", bytes / 1024) : Format("%.1f MiB", bytes / (1 << 20));
+}
 
 struct TFigure {
     std::string Name;
@@ -222,8 +227,8 @@ void PrintTable(const std::vector<TFigure>& figures, bool judged)
         std::cout << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
     }
     if (judged)
-        std::cout << std::count_if(figures.begin(), figures.end(), [](const TFigure& f) { return f.Holds(); }) << " of " << targets
-                  << " targets hold\n";
+        std::cout << std::count_if(figures.begin(), figures.end(), [](const TFigure& f) { return f.Holds(); }) << " of "
+                  << targets << " targets hold\n";
     else
         std::cout << "Smoke run on the smallest input: figures not judged\n";
 }
@@ -454,7 +459,8 @@ int Run(const TSettings& settings)
     for (const TLoadSize& size : loadSizes) {
         const std::string bytes = Bytes(static_cast<double>(std::filesystem::file_size(size.File)));
         const bool judged = &size == &loadSizes.front();
-        figures.push_back(Ratio((judged ? "Load " : "the same, ") + size.Label + " (" + bytes + ")" + (judged ? ", page cache warm" : ""),
+        figures.push_back(Ratio((judged ? "Load " : "the same, ") + size.Label + " (" + bytes + ")" +
+                                    (judged ? ", page cache warm" : ""),
                                 times.MedianOf("Load/" + size.Label), times.MedianOf("Floor/" + size.Label),
                                 judged ? std::optional(1.5) : std::nullopt, Duration, "floor"));
     }
@@ -469,8 +475,8 @@ int Run(const TSettings& settings)
                             Duration, "floor"));
     figures.push_back(
         CostPerLineFigure(times, hugeSize.Label, settings.HugeLines, loadSizes.front().Label, settings.LargeLines));
-    figures.push_back(Ratio("Peak RSS growth loading " + loadSizes.front().Label + ", vs file size", loadedLarge - idle, largeBytes,
-                            2.0, Bytes, "file"));
+    figures.push_back(Ratio("Peak RSS growth loading " + loadSizes.front().Label + ", vs file size", loadedLarge - idle,
+                            largeBytes, 2.0, Bytes, "file"));
     figures.push_back(Ratio("Peak RSS growth loading " + hugeSize.Label + ", vs file size", loadedHuge - idle,
                             hugeBytes, 1.15, Bytes, "file"));
     figures.push_back(Ratio("Peak RSS growth loading " + Grouped(settings.ShortLines) + " lines \"a<TAB>b\" (" +
@@ -479,7 +485,8 @@ int Run(const TSettings& settings)
                             loadedShort - idle, floorShort - idle, 1.1, Bytes, "floor"));
     figures.push_back({"Peak RSS growth loading one " + Bytes(static_cast<double>(settings.LongLineBytes)) +
                            " line without a line end",
-                       Bytes(loadedLongLine) + " vs " + Bytes(idle) + " loading nothing", (loadedLongLine - idle) / (1 << 20), " MiB", 16});
+                       Bytes(loadedLongLine) + " vs " + Bytes(idle) + " loading nothing",
+                       (loadedLongLine - idle) / (1 << 20), " MiB", 16});
     figures.push_back(AnswerFigure(times, settings));
     figures.push_back(Ratio("Start-up to the first frame, vs a minimal Qt Widgets program", startUp, minimalStartUp,
                             1.05, Duration, "minimal"));
