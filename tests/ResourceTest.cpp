@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <malloc.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // GCC ships the runtime but not its header; this is the sanitizer's own declaration.
@@ -32,6 +34,15 @@ std::size_t HeapInUse()
 #endif
 }
 
+std::size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
 }  // namespace
 
 TEST(Resources, AThousandLoadsLeaveNoDescriptorOrMemoryBehind)
@@ -59,4 +70,25 @@ TEST(Resources, AThousandLoadsLeaveNoDescriptorOrMemoryBehind)
         loadAll();
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_LE(HeapInUse(), heap);
+}
+
+// A learner who moves from a long list to a short one expects the program to shrink again.
+TEST(Resources, AFreedTableGivesItsMemoryBackToTheSystem)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer holds freed memory back on purpose";
+#endif
+    TTempDir dir;
+    // Grown by doubling, the text frees buffers of a few MiB: glibc then places blocks that large on its heap instead
+    // of pages of their own, and a small allocation left between them would keep the heap from shrinking.
+    std::string lines;
+    for (int i = 0; i < 1'500'000; ++i)
+        lines += "question " + std::to_string(i) + "\tanswer " + std::to_string(i) + "\r\n";
+    const std::string path = dir.Write("long.txt", lines);
+    std::string().swap(lines);
+    const std::size_t before = ResidentBytes();
+    TTxtTable table;
+    ASSERT_EQ(table.LoadTable(path).Status, vocab::TLoadStatus::Loaded);
+    table.FreeTable();
+    EXPECT_LT(ResidentBytes(), before + 8 * (std::size_t{1} << 20));
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,6 +25,29 @@ constexpr char Lf = '\n';
 constexpr char Tab = '\t';
 constexpr char CtrlZ = 26;
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// Room for a block or a chunk. Past a table's first, a whole one lies on pages of its own, which cost nothing until
+// written and go back to the system when it is freed. Through malloc they would not always: once the program has freed
+// a few blocks this large, glibc places the next ones on its heap, and any small allocation left between them keeps
+// the heap from shrinking after the table. A small list's room and the last block's come from malloc, which has them
+// at hand where fresh pages cost a fault each; so does all of it under the sanitizer, which guards malloc's edges.
+template <typename T>
+std::shared_ptr<T[]> Room(std::size_t count, bool first)
+{
+    const std::size_t bytes = count * sizeof(T);
+    if (first || bytes < TTextBlocks::BlockSize || AddressSanitizer)
+        return std::make_shared_for_overwrite<T[]>(count);
+    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    return std::shared_ptr<T[]>(static_cast<T*>(pages), [bytes](T* p) { ::munmap(p, bytes); });
+}
 
 // Turns UTF-16 into UTF-8 as the blocks arrive; an unpaired surrogate, and a byte left over at the end, become U+FFFD.
 class TUtf16Decoder {
@@ -633,7 +657,7 @@ void TTxtTable::Release()
 
 void TDatasetEnds::AddChunk()
 {
-    Chunks.emplace_back(std::make_unique_for_overwrite<std::uint32_t[]>(ChunkSize));
+    Chunks.push_back(Room<std::uint32_t>(ChunkSize, Chunks.empty()));
     Next = Chunks.back().get();
     ChunkEnd = Next + ChunkSize;
 }
@@ -653,7 +677,7 @@ void TTextBlocks::Expect(std::uint64_t bytes)
 void TTextBlocks::AddBlock()
 {
     const std::size_t room = Blocks.empty() ? FirstRoom : BlockSize;
-    Blocks.emplace_back(std::make_unique_for_overwrite<char[]>(room));
+    Blocks.push_back(Room<char>(room, Blocks.empty()));
     LastRoom = room;
     const std::uint64_t start = LastBlockStart();
     Unused += start - End_;
@@ -681,7 +705,7 @@ void TTextBlocks::Fit()
     if (Blocks.empty() || used == LastRoom)
         return;
     try {
-        auto fitted = std::make_unique_for_overwrite<char[]>(used);
+        std::shared_ptr<char[]> fitted = Room<char>(used, Blocks.size() == 1);
         std::memcpy(fitted.get(), Blocks.back().get(), used);
         Blocks.back() = std::move(fitted);
         LastRoom = used;

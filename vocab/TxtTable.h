@@ -50,8 +50,9 @@ struct TLoadResult {
 // grows meanwhile); giving false cancels the load.
 using TLoadProgress = std::function<bool(std::uint64_t read, std::uint64_t size)>;
 
-// The kept texts in blocks that never move once taken, so that a growing table copies nothing it holds. A position
-// counts BlockSize bytes for each block before its own; a line is kept whole in one block.
+// The kept texts in blocks that never move once taken, so that a growing table copies nothing it holds; a long list's
+// go back to the system when it is freed. A position counts BlockSize bytes for each block before its own; a line is
+// kept whole in one block.
 class TTextBlocks {
 public:
     static constexpr std::size_t BlockSize = std::size_t{1} << 20;
@@ -119,8 +120,7 @@ private:
     char* LineRoomEnd = nullptr;
 };
 
-// One 32-bit end per dataset, in chunks that never move, each large enough that the system gives it pages of its own,
-// which cost nothing until written, and takes them back when it is freed.
+// One 32-bit end per dataset, in chunks that never move, taken and given back like the text's blocks.
 class TDatasetEnds {
 public:
     static constexpr std::size_t ChunkSize = std::size_t{1} << 18;
