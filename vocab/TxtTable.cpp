@@ -26,8 +26,15 @@ constexpr char Tab = '\t';
 constexpr char CtrlZ = 26;
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
+// GCC says so with a macro, clang (the fuzzer's build) with a feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
 #else
 constexpr bool AddressSanitizer = false;
 #endif
