@@ -88,21 +88,21 @@ std::u16string Composed(std::u16string_view utf16)
 std::u32string Composed(std::u32string_view text) { return Normalized(Nfc(), text); }
 std::u32string Decomposed(std::u32string_view text) { return Normalized(Nfd(), text); }
 
-bool SameAnswer(std::string_view typed, std::string_view solution, TEncoding encoding)
-{
-    if (typed == solution)
-        return true;
-    if (encoding != TEncoding::Utf8 || (IsComposed(typed) && IsComposed(solution)))
-        return false;
-    return Composed(typed) == Composed(solution);
-}
-
 std::string_view ComparedForm(std::string_view text, TEncoding encoding, std::string& room)
 {
     if (encoding != TEncoding::Utf8 || IsComposed(text))
         return text;
     room = Composed(text);
     return room;
+}
+
+bool SameAnswer(std::string_view typed, std::string_view solution, TEncoding encoding)
+{
+    if (typed == solution)
+        return true;
+    std::string typedRoom;
+    std::string solutionRoom;
+    return ComparedForm(typed, encoding, typedRoom) == ComparedForm(solution, encoding, solutionRoom);
 }
 
 }  // namespace quiz

@@ -2,7 +2,6 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/localpointer.h>
-#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include <algorithm>
@@ -21,22 +20,15 @@ std::string ComposedSolution(std::string_view solution, TEncoding encoding)
     return encoding == TEncoding::Utf8 ? Composed(solution) : std::string(solution);
 }
 
-// Where the letter as a reader sees it that holds the byte at offset ends: a grapheme cluster, such as "ọ̀" (which
-// has no code point of its own), a flag or an emoji sequence; past the character at offset, whose end is given, if
-// ICU cannot tell.
-std::size_t LetterEnd(std::string_view text, TEncoding encoding, std::size_t offset, std::size_t characterEnd)
+// Where the letter as a reader sees it that holds the byte at offset of UTF-8 text ends: a grapheme cluster, such as
+// "ọ̀" (which has no code point of its own), a flag or an emoji sequence; past the character at offset, whose end is
+// given, if ICU cannot tell.
+std::size_t LetterEnd(std::string_view utf8, std::size_t offset, std::size_t characterEnd)
 {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::BreakIterator> letters(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    // Windows-1252 has one UTF-16 unit a byte, so the offsets stay the same.
-    const icu::UnicodeString decoded =
-        encoding == TEncoding::Utf8
-            ? icu::UnicodeString()
-            : icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()), "windows-1252");
-    icu::LocalUTextPointer units(encoding == TEncoding::Utf8
-                                     ? utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status)
-                                     : utext_openConstUnicodeString(nullptr, &decoded, &status));
+    icu::LocalUTextPointer units(utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));
     if (U_FAILURE(status))
         return characterEnd;
     letters->setText(units.getAlias(), status);
@@ -125,7 +117,9 @@ std::optional<std::string> HintedAnswer(std::string_view solution, TEncoding enc
         return composed;
     // Every character of wanted is a view into composed.
     const auto offset = static_cast<std::size_t>(wanted[agreeing].data() - composed.data());
-    return composed.substr(0, LetterEnd(composed, encoding, offset, offset + wanted[agreeing].size()));
+    const std::size_t characterEnd = offset + wanted[agreeing].size();
+    // No character of Windows-1252 joins the one before it: there a letter is a byte.
+    return composed.substr(0, encoding == TEncoding::Utf8 ? LetterEnd(composed, offset, characterEnd) : characterEnd);
 }
 
 }  // namespace quiz

@@ -16,6 +16,7 @@
 #include <numeric>
 #include <set>
 #include <span>
+#include <utility>
 
 #include "quiz/Mistake.h"
 
@@ -131,13 +132,6 @@ bool CaseVariants(UChar32 a, UChar32 b)
     return u_tolower(a) == u_tolower(b) && !(u_isupper(a) && u_isupper(b));
 }
 
-bool IsQuoteLike(UChar32 c, const icu::UnicodeString& skeleton)
-{
-    // Also "ʼ", "´" and "′", which are written for an apostrophe.
-    const bool markLike = u_ispunct(c) || u_charType(c) == U_MODIFIER_LETTER || u_charType(c) == U_MODIFIER_SYMBOL;
-    return u_hasBinaryProperty(c, UCHAR_QUOTATION_MARK) || (markLike && (skeleton == u"'" || skeleton == u"''"));
-}
-
 bool IsRealScript(UScriptCode script)
 {
     return script != USCRIPT_COMMON && script != USCRIPT_INHERITED && script != USCRIPT_UNKNOWN;
@@ -147,6 +141,19 @@ UScriptCode ScriptOf(UChar32 c)
 {
     UErrorCode status = U_ZERO_ERROR;
     return uscript_getScript(c, &status);
+}
+
+// ICU's confusable data, opened when a wrong answer first needs it and kept for the program's life; nothing when ICU
+// cannot open it.
+const USpoofChecker* SpoofChecker()
+{
+    static const icu::LocalUSpoofCheckerPointer checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::LocalUSpoofCheckerPointer opened(uspoof_open(&status));
+        uspoof_setChecks(opened.getAlias(), USPOOF_CONFUSABLE, &status);
+        return U_SUCCESS(status) ? std::move(opened) : icu::LocalUSpoofCheckerPointer();
+    }();
+    return checker.getAlias();
 }
 
 // Compares letters under a set of kinds of difference.
@@ -166,7 +173,7 @@ public:
         if ((kinds & FinalSigma) && std::min(a, b) == FinalSmallSigma && std::max(a, b) == Sigma)
             return true;
         const bool typographic = a > 0x7F || b > 0x7F;
-        if ((kinds & Quotes) && typographic && IsQuoteLike(a, Skeleton(a)) && IsQuoteLike(b, Skeleton(b)))
+        if ((kinds & Quotes) && typographic && IsQuoteLike(a) && IsQuoteLike(b))
             return true;
         if ((kinds & Dashes) && typographic && u_hasBinaryProperty(a, UCHAR_DASH) && u_hasBinaryProperty(b, UCHAR_DASH))
             return true;
@@ -201,26 +208,33 @@ public:
         return std::ranges::equal(a, b, [&](const TLetter& x, const TLetter& y) { return SameLetter(x, y, kinds); });
     }
 
+    bool IsQuoteLike(UChar32 c)
+    {
+        if (u_hasBinaryProperty(c, UCHAR_QUOTATION_MARK))
+            return true;
+        // Also "ʼ", "´" and "′", which are written for an apostrophe. Only such signs are looked up, so that a letter
+        // such as "ü" needs no confusable data.
+        if (!u_ispunct(c) && u_charType(c) != U_MODIFIER_LETTER && u_charType(c) != U_MODIFIER_SYMBOL)
+            return false;
+        const icu::UnicodeString& skeleton = Skeleton(c);
+        return skeleton == u"'" || skeleton == u"''";
+    }
+
     const icu::UnicodeString& Skeleton(UChar32 c)
     {
         const auto [known, added] = Skeletons.try_emplace(c);
         if (added) {
+            const USpoofChecker* checker = SpoofChecker();
             UErrorCode status = U_ZERO_ERROR;
-            // Opened only when a letter beyond ASCII needs it, so that a plain wrong answer does not pay for it.
-            if (!Checker.isValid()) {
-                Checker.adoptInstead(uspoof_open(&status));
-                uspoof_setChecks(Checker.getAlias(), USPOOF_CONFUSABLE, &status);
-            }
-            if (U_SUCCESS(status))
-                uspoof_getSkeletonUnicodeString(Checker.getAlias(), 0, icu::UnicodeString(c), known->second, &status);
-            if (U_FAILURE(status))
+            if (checker)
+                uspoof_getSkeletonUnicodeString(checker, 0, icu::UnicodeString(c), known->second, &status);
+            if (!checker || U_FAILURE(status))
                 known->second = icu::UnicodeString(c);
         }
         return known->second;
     }
 
 private:
-    icu::LocalUSpoofCheckerPointer Checker;
     std::map<UChar32, icu::UnicodeString> Skeletons;
 };
 
@@ -313,7 +327,7 @@ unsigned PossibleKinds(const std::array<const TLetters*, 2>& texts, TLetterMatch
             note(c == DotlessSmallI || c == DottedCapitalI, DottedI);
             note(c == FinalSmallSigma, FinalSigma);
             note(U_SUCCESS(status) && IsLigature(c, *compatibility), Ligatures);
-            note(typographic && IsQuoteLike(c, match.Skeleton(c)), Quotes);
+            note(typographic && match.IsQuoteLike(c), Quotes);
             note(typographic && u_hasBinaryProperty(c, UCHAR_DASH), Dashes);
             if (const UScriptCode script = ScriptOf(c); IsRealScript(script))
                 scripts.insert(script);

@@ -49,8 +49,8 @@ public:
     // A key in the answer box (named Englisch, whatever the language); Enter judges the answer.
     void EnglischKeyDown(TKey key);
     void EndQuiz();
-    // Keeps the longest start of the typed answer that agrees with the solution and adds the solution's next
-    // character; a check only. The question then no longer counts as right at the first try.
+    // Keeps the longest start of the typed answer that agrees with the solution and adds the rest of the solution's
+    // next letter as a reader sees it; a check only. The question then no longer counts as right at the first try.
     void Hint();
     // The learner was right after all: the last wrong answer counts right, at the first try if it was the line's
     // first, and the line leaves the mistakes it joined through it. A check then moves on; an exam, which has moved on
