@@ -543,16 +543,14 @@ TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
         return OpenFailure(SystemReason(errno));
     if (auto refusal = Refusal(info))
         return OpenFailure(std::move(*refusal));
-    const struct stat looked = info;
+    // The descriptor's link in /proc opens the very file it holds, and is there as long as the descriptor is;
+    // missing, /proc is.
     TFileDescriptor file(
         ::open(("/proc/self/fd/" + std::to_string(path.Fd)).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    // The descriptor's link in /proc is there as long as the descriptor is; missing, /proc is.
     if (file.Fd < 0 && errno == ENOENT)
         return OpenFailure("/proc is missing, and a file is opened only through it");
-    if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0)
+    if (file.Fd < 0)
         return OpenFailure(SystemReason(errno));
-    if (info.st_dev != looked.st_dev || info.st_ino != looked.st_ino)
-        return OpenFailure("The file changed as it was opened");
 
     Count = 0;
     const auto size = static_cast<std::uint64_t>(info.st_size);
