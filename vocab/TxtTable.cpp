@@ -214,6 +214,12 @@ struct TLineCut {
     int CutSides = 0;  // a bit for the question, one for the solution
 };
 
+// Where TTxtTable::CutSides notes a dataset's side: 0 the question, 1 the solution.
+std::uint64_t CutSideKey(std::int64_t dataset, int side)
+{
+    return 2 * static_cast<std::uint64_t>(dataset) + static_cast<std::uint64_t>(side);
+}
+
 class TFileDescriptor {
 public:
     explicit TFileDescriptor(int fd) : Fd(fd) {}
@@ -424,8 +430,7 @@ private:
     {
         for (int side = 0; side < 2; ++side)
             if (cutSides >> side & 1)
-                Table.CutSides.push_back(2 * static_cast<std::uint64_t>(Table.Count) +
-                                         static_cast<std::uint64_t>(side));
+                Table.CutSides.push_back(CutSideKey(Table.Count, side));
     }
 
     // An invalid dataset ends where the one before it does, so that it is empty even where its line opened a new
@@ -621,9 +626,7 @@ std::string_view TTxtTable::GetSolution() const { return DatasetAt(Current).Solu
 
 bool TTxtTable::SideCut(int side) const
 {
-    return Loaded && Current < Count &&
-           std::ranges::binary_search(CutSides,
-                                      2 * static_cast<std::uint64_t>(Current) + static_cast<std::uint64_t>(side));
+    return Loaded && Current < Count && std::ranges::binary_search(CutSides, CutSideKey(Current, side));
 }
 
 void TTxtTable::ForEachRun(const TRunVisitor& visit) const
