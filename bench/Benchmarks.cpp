@@ -267,7 +267,7 @@ void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t
         const auto start = std::chrono::steady_clock::now();
         quiz.EnglischKeyDown(quiz::TKey::Enter);
         const double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // The check stays at its first question, so every answer is judged against the same solution.
+        // The check stays at that question, so every answer is judged against the same solution.
         const double later = count > 0 ? TimeAnswers(quiz, count) : first;
         if (view.Messages.size() != static_cast<std::size_t>(count + 1)) {
             state.SkipWithError("the answers were not wrong");
