@@ -277,7 +277,7 @@ public:
         if (TooLarge || !EndLine())
             return false;
         Table.Encoding = Utf8.Complete() ? TEncoding::Utf8 : TEncoding::Windows1252;
-        if (Table.Encoding == TEncoding::Utf8 && SomeLineLong)
+        if (Table.Encoding == TEncoding::Utf8 && !Table.CutSides.empty())
             DropSplitCharacters();
         Table.Text.Fit();
         return true;
@@ -366,7 +366,6 @@ private:
             text.Append(line, std::min(tab, MaxSideLength));
             text.Append(&Tab, 1);
             text.Append(line + tab + 1, std::min(solution, MaxSideLength));
-            SomeLineLong = true;
             NoteCut((tab > MaxSideLength ? 1 : 0) | (solution > MaxSideLength ? 2 : 0));
         }
         return EndDataset(text.End());
@@ -384,7 +383,6 @@ private:
         Table.Count = 0;
         HasInvalid = false;
         TooLarge = false;
-        SomeLineLong = false;
         Line = TextAsOneLine;
         LineStart = 0;
         InLine = Line.Length > 0;
@@ -417,7 +415,6 @@ private:
             HasInvalid = true;
             text.Truncate(LineStart);
         }
-        SomeLineLong = SomeLineLong || Line.Length > MaxSideLength;
         if (valid)
             NoteCut(Line.CutSides);
         InLine = false;
@@ -484,7 +481,6 @@ private:
     bool InLine = false;
     std::size_t LineStart = 0;
     TLineCut Line;
-    bool SomeLineLong = false;
     bool TooLarge = false;  // for good only once lines end at CR
     // The first line if a CR turns up: all of the text so far.
     TLineCut TextAsOneLine;
