@@ -189,7 +189,6 @@ struct TLineCut {
     template <typename TKeep>
     void Add(const char* p, std::size_t n, TKeep keep)
     {
-        Length += n;
         while (n > 0 && Tabs < 2) {
             const char* tab = static_cast<const char*>(std::memchr(p, Tab, n));
             const std::size_t len = tab ? static_cast<std::size_t>(tab - p) : n;
@@ -210,7 +209,6 @@ struct TLineCut {
 
     int Tabs = 0;
     std::size_t SideLength = 0;
-    std::uint64_t Length = 0;
     int CutSides = 0;  // a bit for the question, one for the solution
 };
 
@@ -385,7 +383,7 @@ private:
         TooLarge = false;
         Line = TextAsOneLine;
         LineStart = 0;
-        InLine = Line.Length > 0;
+        InLine = !TextAsOneLineKept.empty();
     }
 
     void StartLine()
