@@ -1,6 +1,6 @@
 // The real window answering a check: every solution typed key by key into the answer box, then Enter.
-// Usage: answer-memory <file> <warm-up answers> <measured answers>. On the offscreen platform; prints the
-// peak resident memory in KiB after the warm-up and after the measured answers.
+// Usage: answer-memory <file> <warm-up answers> <measured answers> <reading milliseconds>. On the offscreen
+// platform; prints the peak resident memory in KiB after the warm-up and after the measured answers.
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,7 +45,7 @@ bool AnswerRight(const ui::TAsk& ask, QLineEdit* box)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4)
+    if (argc != 5)
         return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     auto* box = ask.findChild<QLineEdit*>(QStringLiteral("Englisch"));
     // A learner reads the first question meanwhile: the search the quiz builds for wrong answers is done before the
     // answers are measured.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::stol(argv[4])));
 
     for (long i = std::stol(argv[2]); i > 0; --i)
         if (!AnswerRight(ask, box))

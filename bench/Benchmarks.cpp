@@ -204,20 +204,17 @@ private:
     std::string Typed;
 };
 
-// The English side of line 500 of the file (or of its last line, if shorter), which the files share their first lines
+// The English side of line 500 of the table (or of its last line, if shorter), which the files share their first lines
 // of: both lists are given the same wrong answer, since a longer one made the marking alone cost more, whatever the
 // list's length. Nothing, with the benchmark marked failed, when it cannot be had.
-std::optional<std::string> AnotherLinesAnswer(benchmark::State& state, const std::string& path)
+std::optional<std::string> AnotherLinesAnswer(benchmark::State& state, const vocab::TTxtTable& table)
 {
-    vocab::TTxtTable table;
     constexpr std::int64_t TypedLine = 500;
-    if (!Loaded(state, table, path))
-        return std::nullopt;
-    if (!table.GotoDataset(std::min(TypedLine, table.Count - 1))) {
+    if (table.Count == 0) {
         state.SkipWithError("the file holds no line");
         return std::nullopt;
     }
-    std::string typed(table.GetQuestion());
+    std::string typed(table.DatasetAt(std::min(TypedLine, table.Count - 1)).Question);
     if (std::ranges::any_of(typed, [](char byte) { return (byte & 0x80) != 0; })) {
         state.SkipWithError("the question side is not ASCII");
         return std::nullopt;
@@ -225,27 +222,33 @@ std::optional<std::string> AnotherLinesAnswer(benchmark::State& state, const std
     return typed;
 }
 
-// The other lines of the file that ask what line asked asks in a reversed check: their answers are right too, and a
+// The other lines of the table that ask what line asked asks in a reversed check: their answers are right too, and a
 // wrong answer's message names them.
-std::int64_t SameQuestionLines(benchmark::State& state, const std::string& path, std::int64_t asked)
+std::int64_t SameQuestionLines(const vocab::TTxtTable& table, std::int64_t asked)
 {
-    vocab::TTxtTable table;
-    if (!Loaded(state, table, path) || !table.GotoDataset(asked))
+    if (asked >= table.Count)
         return -1;
-    const std::string question(table.GetSolution());
+    const std::string_view question = table.DatasetAt(asked).Solution;
     std::int64_t lines = 0;
     for (std::int64_t i = 0; i < table.Count; ++i)
-        lines += i != asked && table.GotoDataset(i) && table.GetSolution() == question;
+        lines += i != asked && table.DatasetAt(i).Solution == question;
     return lines;
 }
 
 void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t asked, std::int64_t count,
                   double delaySeconds)
 {
-    const std::optional<std::string> typed = AnotherLinesAnswer(state, path);
+    std::optional<std::string> typed;
+    std::int64_t sameQuestion = -1;
+    {
+        vocab::TTxtTable table;  // freed before the quiz loads the file for itself
+        if (!Loaded(state, table, path))
+            return;
+        typed = AnotherLinesAnswer(state, table);
+        sameQuestion = SameQuestionLines(table, asked);
+    }
     if (!typed)
         return;
-    const std::int64_t sameQuestion = SameQuestionLines(state, path, asked);
     TWrongView view(path, *typed);
     quiz::TQuiz quiz(view);
     quiz.SetReverse(true);
@@ -264,7 +267,7 @@ void WrongAnswers(benchmark::State& state, const std::string& path, std::int64_t
         const auto start = std::chrono::steady_clock::now();
         quiz.EnglischKeyDown(quiz::TKey::Enter);
         const double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // The check stays at its first question, so every answer is judged against the same solution.
+        // The check stays at that question, so every answer is judged against the same solution.
         const double later = count > 0 ? TimeAnswers(quiz, count) : first;
         if (view.Messages.size() != static_cast<std::size_t>(count + 1)) {
             state.SkipWithError("the answers were not wrong");

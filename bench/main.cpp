@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -447,7 +448,8 @@ int Run(const TSettings& settings)
     } else {
         Say("Typing answers into the window");
         std::istringstream peaks(Capture({answerMemory, large.string(), std::to_string(settings.AnswersBeforeMemory),
-                                          std::to_string(settings.AnswersForMemory)}));
+                                          std::to_string(settings.AnswersForMemory),
+                                          std::to_string(std::lround(settings.ReadingSeconds * 1000))}));
         double before = 0, after = 0;
         if (peaks >> before >> after) {
             warmPeak = 1024 * before;

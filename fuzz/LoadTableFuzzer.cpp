@@ -97,8 +97,8 @@ struct TModel {
     std::vector<TModelDataset> Datasets;
     bool Utf8 = true;
     bool HasInvalid = false;
-    std::uint64_t KeptBytes =
-        0;  // both sides of each valid line cut by bytes, and its TAB; and a note of each cut side
+    // Both sides of each valid line cut by bytes, and its TAB; and a note of each cut side.
+    std::uint64_t KeptBytes = 0;
 };
 
 bool BeginsWithUtf16Mark(std::string_view file) { return file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"); }

@@ -24,6 +24,7 @@ using testing_support::OffsetCheckEnd;
 using testing_support::OffsetExamEnd;
 using testing_support::OffsetLoad;
 using testing_support::Repeated;
+using testing_support::StatusKiB;
 using testing_support::TDrill;
 using testing_support::TFakeView;
 using testing_support::TMessage;
@@ -258,17 +259,6 @@ std::string RunInChild(const std::function<std::string()>& work)
                                                       ::strsignal(WTERMSIG(status)) + ")"
                                                 : "exited with " + std::to_string(WEXITSTATUS(status));
     return "child " + end + " after saying \"" + said + "\"";
-}
-
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    for (long value; status >> key;) {
-        if (key == field && status >> value)
-            return value;
-    }
-    return -1;
 }
 
 }  // namespace

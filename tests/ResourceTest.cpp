@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <malloc.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // GCC ships the runtime but not its header; this is the sanitizer's own declaration.
@@ -14,6 +12,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "TestSupport.h"
 #include "vocab/TxtTable.h"
 
+using testing_support::StatusKiB;
 using testing_support::TTempDir;
 using vocab::TTxtTable;
 
@@ -32,15 +31,6 @@ std::size_t HeapInUse()
 #else
     return mallinfo2().uordblks;
 #endif
-}
-
-std::size_t ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::size_t size = 0;
-    std::size_t resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace
@@ -86,9 +76,9 @@ TEST(Resources, AFreedTableGivesItsMemoryBackToTheSystem)
         lines += "question " + std::to_string(i) + "\tanswer " + std::to_string(i) + "\r\n";
     const std::string path = dir.Write("long.txt", lines);
     std::string().swap(lines);
-    const std::size_t before = ResidentBytes();
+    const long before = StatusKiB("VmRSS:");
     TTxtTable table;
     ASSERT_EQ(table.LoadTable(path).Status, vocab::TLoadStatus::Loaded);
     table.FreeTable();
-    EXPECT_LT(ResidentBytes(), before + 8 * (std::size_t{1} << 20));
+    EXPECT_LT(StatusKiB("VmRSS:"), before + 8 * 1024) << "KiB resident";
 }

@@ -62,6 +62,18 @@ inline std::string NumberedDatasets(int count)
 
 inline std::string NumberedSolution(std::string_view question) { return "s" + std::string(question.substr(1)); }
 
+// A field of /proc/self/status, such as "VmRSS:", in KiB; -1 when it is missing.
+inline long StatusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    for (long value; status >> key;) {
+        if (key == field && status >> value)
+            return value;
+    }
+    return -1;
+}
+
 // Countries in Vietnamese, the first line "Vietnam", "Vi\u1EC7t Nam": 38 letters beyond ASCII, from 8 marks, and D with
 // stroke that no mark makes.
 inline const std::string VietnameseCountries = "Vietnam\tVi\u1EC7t Nam\r\n"

@@ -189,7 +189,6 @@ struct TLineCut {
     template <typename TKeep>
     void Add(const char* p, std::size_t n, TKeep keep)
     {
-        Length += n;
         while (n > 0 && Tabs < 2) {
             const char* tab = static_cast<const char*>(std::memchr(p, Tab, n));
             const std::size_t len = tab ? static_cast<std::size_t>(tab - p) : n;
@@ -210,9 +209,14 @@ struct TLineCut {
 
     int Tabs = 0;
     std::size_t SideLength = 0;
-    std::uint64_t Length = 0;
     int CutSides = 0;  // a bit for the question, one for the solution
 };
+
+// Where TTxtTable::CutSides notes a dataset's side: 0 the question, 1 the solution.
+std::uint64_t CutSideKey(std::int64_t dataset, int side)
+{
+    return 2 * static_cast<std::uint64_t>(dataset) + static_cast<std::uint64_t>(side);
+}
 
 class TFileDescriptor {
 public:
@@ -271,7 +275,7 @@ public:
         if (TooLarge || !EndLine())
             return false;
         Table.Encoding = Utf8.Complete() ? TEncoding::Utf8 : TEncoding::Windows1252;
-        if (Table.Encoding == TEncoding::Utf8 && SomeLineLong)
+        if (Table.Encoding == TEncoding::Utf8 && !Table.CutSides.empty())
             DropSplitCharacters();
         Table.Text.Fit();
         return true;
@@ -360,7 +364,6 @@ private:
             text.Append(line, std::min(tab, MaxSideLength));
             text.Append(&Tab, 1);
             text.Append(line + tab + 1, std::min(solution, MaxSideLength));
-            SomeLineLong = true;
             NoteCut((tab > MaxSideLength ? 1 : 0) | (solution > MaxSideLength ? 2 : 0));
         }
         return EndDataset(text.End());
@@ -378,10 +381,9 @@ private:
         Table.Count = 0;
         HasInvalid = false;
         TooLarge = false;
-        SomeLineLong = false;
         Line = TextAsOneLine;
         LineStart = 0;
-        InLine = Line.Length > 0;
+        InLine = !TextAsOneLineKept.empty();
     }
 
     void StartLine()
@@ -411,7 +413,6 @@ private:
             HasInvalid = true;
             text.Truncate(LineStart);
         }
-        SomeLineLong = SomeLineLong || Line.Length > MaxSideLength;
         if (valid)
             NoteCut(Line.CutSides);
         InLine = false;
@@ -424,8 +425,7 @@ private:
     {
         for (int side = 0; side < 2; ++side)
             if (cutSides >> side & 1)
-                Table.CutSides.push_back(2 * static_cast<std::uint64_t>(Table.Count) +
-                                         static_cast<std::uint64_t>(side));
+                Table.CutSides.push_back(CutSideKey(Table.Count, side));
     }
 
     // An invalid dataset ends where the one before it does, so that it is empty even where its line opened a new
@@ -479,7 +479,6 @@ private:
     bool InLine = false;
     std::size_t LineStart = 0;
     TLineCut Line;
-    bool SomeLineLong = false;
     bool TooLarge = false;  // for good only once lines end at CR
     // The first line if a CR turns up: all of the text so far.
     TLineCut TextAsOneLine;
@@ -543,16 +542,14 @@ TLoadResult TTxtTable::ReadFile(const TLoadProgress& progress)
         return OpenFailure(SystemReason(errno));
     if (auto refusal = Refusal(info))
         return OpenFailure(std::move(*refusal));
-    const struct stat looked = info;
+    // The descriptor's link in /proc opens the very file it holds, and is there as long as the descriptor is;
+    // missing, /proc is.
     TFileDescriptor file(
         ::open(("/proc/self/fd/" + std::to_string(path.Fd)).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    // The descriptor's link in /proc is there as long as the descriptor is; missing, /proc is.
     if (file.Fd < 0 && errno == ENOENT)
         return OpenFailure("/proc is missing, and a file is opened only through it");
-    if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0)
+    if (file.Fd < 0)
         return OpenFailure(SystemReason(errno));
-    if (info.st_dev != looked.st_dev || info.st_ino != looked.st_ino)
-        return OpenFailure("The file changed as it was opened");
 
     Count = 0;
     const auto size = static_cast<std::uint64_t>(info.st_size);
@@ -623,9 +620,7 @@ std::string_view TTxtTable::GetSolution() const { return DatasetAt(Current).Solu
 
 bool TTxtTable::SideCut(int side) const
 {
-    return Loaded && Current < Count &&
-           std::ranges::binary_search(CutSides,
-                                      2 * static_cast<std::uint64_t>(Current) + static_cast<std::uint64_t>(side));
+    return Loaded && Current < Count && std::ranges::binary_search(CutSides, CutSideKey(Current, side));
 }
 
 void TTxtTable::ForEachRun(const TRunVisitor& visit) const
