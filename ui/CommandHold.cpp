@@ -61,11 +61,6 @@ void TCommandHold::End()
             QCoreApplication::postEvent(receiver, event.release());
     if (std::exchange(CloseAsked, false))
         QTimer::singleShot(0, &Window, &QWidget::close);
-    // A load right after the file dialog turns the event loop inside a hold again.
-    QTimer::singleShot(0, this, [this] {
-        if (!Holding && Settled)
-            Settled();
-    });
 }
 
 void TCommandHold::SetCommandEnabled(QAction& command, bool enabled)
