@@ -2,6 +2,10 @@
 // shows, and a quiz played through that view.
 #pragma once
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -40,6 +44,37 @@ public:
     }
 
     std::filesystem::path Path;
+};
+
+// Counts the times the files are opened, by anyone (inotify): for files that must be left unopened.
+class TOpenCount {
+public:
+    explicit TOpenCount(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths)
+            Watching_ = Watching_ && ::inotify_add_watch(Watch, path.c_str(), IN_OPEN) >= 0;
+    }
+    ~TOpenCount() { ::close(Watch); }
+    TOpenCount(const TOpenCount&) = delete;
+    TOpenCount& operator=(const TOpenCount&) = delete;
+
+    // Whether every file is watched.
+    bool Watching() const { return Watching_; }
+    // The opens since the last call; -1 when the watch cannot be read.
+    int Take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        ssize_t got = 0;
+        while ((got = ::read(Watch, events, sizeof events)) > 0)
+            for (ssize_t at = 0; at < got; ++opens)
+                at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(events + at)->len);
+        return got < 0 && errno == EAGAIN ? opens : -1;
+    }
+
+private:
+    int Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    bool Watching_ = Watch >= 0;
 };
 
 inline std::string Repeated(std::string_view piece, std::size_t times)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 using namespace vocab;
 using testing_support::NumberedDatasets;
 using testing_support::Repeated;
+using testing_support::TOpenCount;
 using testing_support::TTempDir;
 
 namespace {
@@ -506,20 +506,14 @@ TEST(LoadTable, RefusesAPipeOrAFolderWithoutOpeningIt)
     const std::string folder = (dir.Path / "folder.txt").string();
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     for (const std::string& path : {fifo, folder}) {
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ASSERT_GE(watch, 0);
-        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
-        const auto opened = [watch] {
-            char events[4096];
-            return ::read(watch, events, sizeof events) > 0;
-        };
+        TOpenCount opens({path});
+        ASSERT_TRUE(opens.Watching()) << path;
         TTxtTable table;
         EXPECT_EQ(table.LoadTable(path).Status, TLoadStatus::OpenFailed) << path;
-        EXPECT_FALSE(opened()) << path;
+        EXPECT_EQ(opens.Take(), 0) << path;
         // The watch does see an open.
         ::close(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
-        EXPECT_TRUE(opened()) << path;
-        ::close(watch);
+        EXPECT_GT(opens.Take(), 0) << path;
     }
 }
 
@@ -535,10 +529,8 @@ TEST(LoadTable, NeverOpensAPipeOrADeviceALinkFlipsTo)
     const std::string device = (dir.Path / "null").string();
     if (::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0)
         watched.push_back(device);
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    for (const std::string& path : watched)
-        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << path;
+    TOpenCount opens(watched);
+    ASSERT_TRUE(opens.Watching());
 
     // Swapped in one step each, so that the link flips as often as it can.
     const std::string link = (dir.Path / "flip.txt").string();
@@ -564,12 +556,7 @@ TEST(LoadTable, NeverOpensAPipeOrADeviceALinkFlipsTo)
     stop = true;
     flipper.join();
 
-    int opens = 0;
-    char events[4096];
-    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
-        opens += static_cast<int>(got / sizeof(inotify_event));
-    ::close(watch);
-    EXPECT_EQ(opens, 0) << "in " << loaded + refused << " loads";
+    EXPECT_EQ(opens.Take(), 0) << "in " << loaded + refused << " loads";
     // The flips did reach the loads.
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);

@@ -61,11 +61,6 @@ void TCommandHold::End()
             QCoreApplication::postEvent(receiver, event.release());
     if (std::exchange(CloseAsked, false))
         QTimer::singleShot(0, &Window, &QWidget::close);
-    // A load right after the file dialog turns the event loop inside a hold again.
-    QTimer::singleShot(0, this, [this] {
-        if (!Holding && Settled)
-            Settled();
-    });
 }
 
 void TCommandHold::SetCommandEnabled(QAction& command, bool enabled)
@@ -91,9 +86,12 @@ std::vector<QAction*> TCommandHold::MenuCommands() const
 
 bool TCommandHold::Takes(QObject& receiver, QEvent& event)
 {
+    // Every event of the application comes here: without a hold, as mostly, there is nothing to look at.
+    if (!Holding)
+        return false;
     const QEvent::Type type = event.type();
     // Closing frees the quiz's table, which the quiz call that holds still uses: the window closes after it.
-    if (&receiver == &Window && type == QEvent::Close && Holding) {
+    if (&receiver == &Window && type == QEvent::Close) {
         CloseAsked = true;
         if (Cancel)
             Cancel();
@@ -101,8 +99,7 @@ bool TCommandHold::Takes(QObject& receiver, QEvent& event)
         return true;
     }
     // Only the main window can get input while a hold lasts, between modal windows and while a file is read.
-    const bool intoWindow = receiver.isWidgetType() && static_cast<QWidget&>(receiver).window() == &Window;
-    if (!Holding || !intoWindow)
+    if (!receiver.isWidgetType() || static_cast<QWidget&>(receiver).window() != &Window)
         return false;
     if (IsTyping(type)) {
         if (!Cancel)

@@ -17,10 +17,10 @@ class QMainWindow;
 
 namespace ui {
 
-class TCommandHold : public QObject {
+class TCommandHold {
 public:
     explicit TCommandHold(QMainWindow& window);
-    ~TCommandHold() override;
+    ~TCommandHold();
 
     // Holds every item of the window's menus while it lives, those added later included. Keys typed to the main
     // window meanwhile reach it in order once it ends; with a cancel function they are dropped instead, and
@@ -38,8 +38,7 @@ public:
 
     // For a command the window offers only at times: while a hold lasts the change waits for its end.
     void SetCommandEnabled(QAction& command, bool enabled);
-    // Called once the event loop turns outside a hold again: the quiz call has shown what follows by then.
-    void SetOnSettled(std::function<void()> settled) { Settled = std::move(settled); }
+    bool Holds() const { return Holding; }
     // Whether the hold takes an event from its way: keeps it for after the hold, drops it, or puts off a close.
     // Every event of the application comes here (TInputGate).
     bool Takes(QObject& receiver, QEvent& event);
@@ -55,7 +54,6 @@ private:
     std::vector<QPointer<QAction>> Held;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Kept;
     std::function<void()> Cancel;
-    std::function<void()> Settled;
     bool CloseAsked = false;  // during a hold, done once it ends
 };
 

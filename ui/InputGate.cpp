@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include <utility>
 
@@ -13,19 +14,25 @@ namespace ui {
 TInputGate::TInputGate(TCommandHold& hold, TReaderPacing& pacing) : Hold(hold), Pacing(pacing)
 {
     QCoreApplication::instance()->installEventFilter(this);
-    // By then the quiz call has shown what follows the window, the first question after a load included.
-    Hold.SetOnSettled([this] { ModalJustClosed_ = false; });
 }
 
 void TInputGate::RunModal(const std::function<bool()>& wait, TModalWait how)
 {
-    const TCommandHold::TScope hold(Hold, std::move(how.Cancel));
-    if (how.OpensAtOnce && ModalJustClosed_)
-        Pacing.PaceOpening();
-    if (wait()) {
-        Pacing.ComeBack();
-        ModalJustClosed_ = true;
+    {
+        const TCommandHold::TScope hold(Hold, std::move(how.Cancel));
+        if (how.OpensAtOnce && ModalJustClosed_)
+            Pacing.PaceOpening();
+        if (wait()) {
+            Pacing.ComeBack();
+            ModalJustClosed_ = true;
+        }
     }
+    // Once the event loop turns outside a hold again, the quiz call has shown what follows the window, the first
+    // question after a load included. A load right after the file dialog turns it inside a hold again.
+    QTimer::singleShot(0, this, [this] {
+        if (!Hold.Holds())
+            ModalJustClosed_ = false;
+    });
 }
 
 // The one place that orders the input's handlers; each step sees only what the one before let through.

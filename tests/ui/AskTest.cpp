@@ -7,9 +7,6 @@
 #include <QMenuBar>
 #include <QTranslator>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 
@@ -605,10 +602,8 @@ TEST_F(AskTest, TheFileDialogOpensNoFileItListsOrOffers)
     const std::string listed = Write("notes", "%PDF-1.4\n");
     std::filesystem::create_directory(Dir.Path / "more");
     const std::string offered = Write("more/letters", "<html></html>\n");
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    for (const std::string& path : {listed, offered})
-        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+    testing_support::TOpenCount opens({listed, offered});
+    ASSERT_TRUE(opens.Watching());
 
     Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
@@ -646,13 +641,7 @@ TEST_F(AskTest, TheFileDialogOpensNoFileItListsOrOffers)
         dialog.reject();
     };
     Get<QAction>("Abfragen1")->trigger();
-
-    int opens = 0;
-    char events[4096];
-    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
-        opens += static_cast<int>(got / sizeof(inotify_event));
-    ::close(watch);
-    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(opens.Take(), 0);
 }
 
 // Qt's own texts follow the desktop's language, as in any Qt or KDE program; the program's own stay English.

@@ -4,10 +4,7 @@
 #include <QProgressDialog>
 #include <QToolTip>
 
-#include <sys/inotify.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "UiTestSupport.h"
 
@@ -62,22 +59,16 @@ void ShowToolTips()
 
 class PlainTextTest : public AskTest {
 protected:
-    PlainTextTest()
+    PlainTextTest() { EXPECT_TRUE(PictureOpens.Watching()); }
+
+    // A picture that Qt would draw, and open to do so.
+    std::string WritePicture() const
     {
+        const std::string path = Dir.Write("red.png", "");
         QImage red(8, 8, QImage::Format_RGB32);
         red.fill(Qt::red);
-        EXPECT_TRUE(red.save(QString::fromStdString(Picture)));
-        Watch = ::inotify_init1(IN_NONBLOCK);
-        EXPECT_GE(::inotify_add_watch(Watch, Picture.c_str(), IN_OPEN), 0);
-    }
-    ~PlainTextTest() override { ::close(Watch); }
-
-    bool PictureOpened() const
-    {
-        char events[4096];
-        const ssize_t read = ::read(Watch, events, sizeof events);
-        EXPECT_TRUE(read > 0 || errno == EAGAIN);
-        return read > 0;
+        EXPECT_TRUE(red.save(QString::fromStdString(path)));
+        return path;
     }
 
     // Markup that Qt acts on: bold text, a picture, an entity. A file name cannot hold '/': the tags stay open,
@@ -101,12 +92,12 @@ protected:
             }
         }
         ShowToolTips();
-        EXPECT_FALSE(PictureOpened());
+        EXPECT_EQ(PictureOpens.Take(), 0);
     }
 
     const QString Marker = QStringLiteral("HOSTILE");
-    const std::string Picture = Dir.Write("red.png", "");
-    int Watch = -1;
+    const std::string Picture = WritePicture();
+    testing_support::TOpenCount PictureOpens{{Picture}};
 };
 
 }  // namespace

@@ -231,6 +231,27 @@ TEST_F(ScreenReaderTest, TheFirstQuestionAfterTheFileDialogIsSpokenThroughTheAns
     EXPECT_TRUE(FocusCameBack());
 }
 
+// The window counts as just back only until the quiz has shown what follows the file dialog. A question shown after
+// that with no key or click first, as when a screen reader works a menu item, is no longer said by the focus.
+TEST_F(ScreenReaderTest, AQuestionShownOnceTheWindowHasSettledIsSpoken)
+{
+    Ask.SetFileChooser({});
+    const std::string words = Write("words.txt", "house\tHaus\r\n");
+    Watcher.AnswerFileDialog = [&](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(words));
+        static_cast<QDialog&>(dialog).accept();
+    };
+    Get<QAction>("Abfragen1")->trigger();
+    ASSERT_EQ(Text("Deutsch"), "house");
+
+    Ask.SetFileChooser([&] { return std::optional(QString::fromStdString(words)); });
+    Recorder.Notices.clear();
+    // Queued, it comes after the quiz call's return has been settled.
+    QTimer::singleShot(0, &Ask, [&] { Get<QAction>("Abfragen1")->trigger(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Recorder.Notices.empty(); }));
+    EXPECT_EQ(Recorder.Notices, Spoken("house"));
+}
+
 // A screen reader that hears of a change to the answer box while no window is active takes the box for one it
 // has read, and says nothing when the focus comes back to it.
 TEST_F(ScreenReaderTest, TheWindowIsBackBeforeTheAnswerBoxChangesAfterAMessage)
