@@ -1,5 +1,7 @@
 #include "LetterBar.h"
 
+#include "Design.h"
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,7 +68,7 @@ void TLetterBar::SetLetters(const QStringList& letters)
         QString description = Named(letter);
         if (i < ShortcutCount)
             description += QStringLiteral(" (Ctrl+%1)").arg(i + 1);
-        button->setToolTip(description);
+        button->setToolTip(RichTextShowingPlain(description));
         button->setAccessibleDescription(description);
         // A click must leave the focus, and the cursor, in the answer box.
         button->setFocusPolicy(Qt::NoFocus);
